@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace divuzez::app_paths {
+
+// Folder of the data files shipped with the program (default speaker profiles,
+// configuration, interface images): `share/divuzez` beside the executable's
+// `bin` folder, in the build tree as in an installed tree.
+QString data_dir();
+
+// The user's home folder.
+QString home_dir();
+
+} // namespace divuzez::app_paths

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace divuzez {
+
+using Json = nlohmann::ordered_json;
+
+// Every file the program keeps (projects, settings, backups, profiles,
+// configuration) is written by this one writer so that existing files
+// round-trip byte for byte: two-space indentation, keys in insertion order,
+// integers without a decimal point, reals in their shortest round-trip form
+// with at least one decimal, bare NaN / Infinity / -Infinity tokens, and no
+// newline after the closing brace.
+namespace json_io {
+
+enum class TextMode {
+    AsciiEscaped, // every non-ASCII character as a lowercase \uXXXX escape
+    Utf8,         // non-ASCII characters written as they are
+};
+
+// Nesting deeper than this is refused by the reader; real documents stay far below.
+inline constexpr int MAX_DEPTH = 256;
+// Files larger than this are refused by the reader before they are loaded.
+inline constexpr qint64 MAX_FILE_BYTES = 256LL * 1024 * 1024;
+
+std::string dump(const Json& value, TextMode mode = TextMode::AsciiEscaped);
+
+// Parses JSON text, accepting the non-finite tokens the writer produces.
+// On failure returns nullopt and, when given, a readable reason in `error`.
+std::optional<Json> parse(std::string_view text, std::string* error = nullptr);
+
+std::optional<Json> read_file(const QString& path, std::string* error = nullptr);
+
+// Writes through a temporary file in the destination's folder and replaces the
+// destination in one step; on failure the destination is untouched.
+bool write_file_atomic(const QString& path, const Json& value, TextMode mode,
+                       std::string* error = nullptr);
+
+// Writes the file in place (no temporary file).
+bool write_file_direct(const QString& path, const Json& value, TextMode mode,
+                       std::string* error = nullptr);
+
+} // namespace json_io
+} // namespace divuzez
