@@ -1,6 +1,39 @@
+#include "cli/commands.h"
+
 #include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+const char* const USAGE =
+    "Usage: divuzez-cli COMMAND [OPTIONS]\n"
+    "\n"
+    "Batch work on Divuzez projects without opening a window.\n"
+    "\n"
+    "Commands:\n"
+    "  layout    lay out the speakers of one zone automatically\n"
+    "  report    write a project, speaker or material report\n"
+    "  validate  check a project's report data and list errors and warnings\n"
+    "\n"
+    "PROJECT is a project id of your library (~/.Zariduvi/projects) or the path\n"
+    "of a project file. Run 'divuzez-cli COMMAND --help' for a command's options.\n";
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    return 0;
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
+        std::fputs(USAGE, args.isEmpty() ? stderr : stdout);
+        return args.isEmpty() ? divuzez::cli::EXIT_USAGE : divuzez::cli::EXIT_OK;
+    }
+    const QString command = args.takeFirst();
+    if (command == "layout")
+        return divuzez::cli::run_layout(args);
+    if (command == "report")
+        return divuzez::cli::run_report(args);
+    if (command == "validate")
+        return divuzez::cli::run_validate(args);
+    std::fprintf(stderr, "divuzez-cli: unknown command '%s'\n", command.toLocal8Bit().constData());
+    return divuzez::cli::EXIT_USAGE;
 }
