@@ -1,0 +1,69 @@
+#include "core/plotter/json_fields.h"
+
+#include <cmath>
+
+namespace divuzez::json_fields {
+
+std::optional<double> as_number(const Json& value) {
+    double result = 0.0;
+    if (value.is_number()) {
+        result = value.get<double>();
+    } else if (value.is_string()) {
+        bool ok = false;
+        result = QString::fromStdString(value.get<std::string>()).trimmed().toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    if (!std::isfinite(result))
+        return std::nullopt;
+    return result;
+}
+
+std::optional<double> number(const Json& object, std::string_view key) {
+    if (!object.is_object())
+        return std::nullopt;
+    const auto it = object.find(key);
+    if (it == object.end())
+        return std::nullopt;
+    return as_number(*it);
+}
+
+double number_or(const Json& object, std::string_view key, double fallback) {
+    return number(object, key).value_or(fallback);
+}
+
+QString text_or(const Json& object, std::string_view key, const QString& fallback) {
+    if (!object.is_object())
+        return fallback;
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_string())
+        return fallback;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+std::optional<QPointF> as_point(const Json& value) {
+    if (!value.is_array() || value.size() != 2)
+        return std::nullopt;
+    const auto x = as_number(value[0]);
+    const auto y = as_number(value[1]);
+    if (!x || !y)
+        return std::nullopt;
+    return QPointF(*x, *y);
+}
+
+std::optional<QPointF> position(const Json& record) {
+    if (!record.is_object())
+        return std::nullopt;
+    const auto it = record.find("position");
+    if (it == record.end())
+        return std::nullopt;
+    return as_point(*it);
+}
+
+Json point_array(double x, double y) {
+    return Json::array({x, y});
+}
+
+} // namespace divuzez::json_fields

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/support/json_io.h"
+
+#include <QPointF>
+#include <QString>
+#include <optional>
+#include <string_view>
+
+namespace divuzez::json_fields {
+
+// Readers for the loosely typed records the plotter keeps (speakers,
+// obstructions, zones). Values written by hand or by older versions may be
+// missing, of the wrong type or not finite; every reader answers with a usable
+// value or nothing, never a NaN.
+
+// A finite number stored under `key`; numeric text ("12.5") is accepted too.
+std::optional<double> number(const Json& object, std::string_view key);
+double number_or(const Json& object, std::string_view key, double fallback);
+
+// A text value stored under `key`, else `fallback`.
+QString text_or(const Json& object, std::string_view key, const QString& fallback);
+
+// A finite number held directly by `value` (numeric text accepted).
+std::optional<double> as_number(const Json& value);
+
+// A point given as a two-element array of finite numbers (numeric text accepted).
+std::optional<QPointF> as_point(const Json& value);
+
+// The `position` of a record as a point, or nothing when it is missing or malformed.
+std::optional<QPointF> position(const Json& record);
+
+// The [x, y] array the records store.
+Json point_array(double x, double y);
+
+} // namespace divuzez::json_fields
