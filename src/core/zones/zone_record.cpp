@@ -1,19 +1,15 @@
 #include "core/zones/zone_record.h"
 
+#include "core/geometry/geometry_utils.h"
 #include "core/zones/record_id.h"
 
 #include <QUuid>
 #include <cmath>
+#include <span>
 
 namespace divuzez {
 
 namespace {
-
-std::optional<QPointF> point_from_json(const Json& pair) {
-    if (!pair.is_array() || pair.size() < 2 || !pair[0].is_number() || !pair[1].is_number())
-        return std::nullopt;
-    return QPointF(pair[0].get<double>(), pair[1].get<double>());
-}
 
 Json point_to_json(const QPointF& point) {
     return Json::array({point.x(), point.y()});
@@ -232,6 +228,23 @@ std::optional<double> ZoneRecord::area() const {
     if (!found || !found->is_number())
         return std::nullopt;
     return found->get<double>();
+}
+
+std::optional<double> ZoneRecord::area_at_scale(double scale_factor) const {
+    const QPolygonF outline = points();
+    if (outline.size() < 3 || !(scale_factor > 0.0))
+        return std::nullopt;
+    const double square_pixels =
+        calculate_polygon_area(std::span<const QPointF>(outline.constData(), outline.size()));
+    return square_pixels / (scale_factor * scale_factor);
+}
+
+bool ZoneRecord::recalculate_area(double scale_factor) {
+    const std::optional<double> square_feet = area_at_scale(scale_factor);
+    if (!square_feet)
+        return false;
+    set_area(square_feet);
+    return true;
 }
 
 void ZoneRecord::set_area(std::optional<double> square_feet) {

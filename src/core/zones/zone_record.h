@@ -84,7 +84,8 @@ public:
     // pixel positions.
     void set_points(const QPolygonF& points);
     void set_points(const QList<QPoint>& points);
-    // Replaces one vertex; false when `index` is not a vertex of the outline.
+    // Replaces entry `index` of the stored outline; false when there is no
+    // such entry.
     bool set_point(qsizetype index, const QPointF& point);
     bool set_point(qsizetype index, const QPoint& point);
 
@@ -92,6 +93,12 @@ public:
     std::optional<double> area() const;
     // Writes the area, or null for nullopt.
     void set_area(std::optional<double> square_feet);
+    // Area of the outline in square feet at `scale_factor` pixels per foot,
+    // not rounded; nullopt with fewer than 3 vertices or a non-positive scale.
+    std::optional<double> area_at_scale(double scale_factor) const;
+    // Stores `area_at_scale(scale_factor)`; false (record unchanged) when
+    // there is no area to compute.
+    bool recalculate_area(double scale_factor);
 
     // Arrays of {type, quantity, details} and {type, quantity} objects;
     // an empty array when absent.

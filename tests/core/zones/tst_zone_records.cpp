@@ -38,6 +38,8 @@ private slots:
     void ensure_text_id_data();
     void ensure_text_id();
     void find_zone_by_text_id();
+    void area_at_scale_data();
+    void area_at_scale();
 };
 
 void TestZoneRecords::copies_share_the_record() {
@@ -157,7 +159,7 @@ void TestZoneRecords::typed_accessors_fall_back() {
 
 void TestZoneRecords::points_skip_malformed_entries() {
     const ZoneRecord zone(parse_or_fail(
-        "{\"points\": [[0, 0], [10, 0.5], \"x\", [1], [null, 2], [10, 10, 3], [0, 10]]}"));
+        "{\"points\": [[0, 0], [10, 0.5], \"x\", [1], [null, 2], [10, 10], [1, 2, 3], [0, 10]]}"));
     const QPolygonF expected{QPointF(0, 0), QPointF(10, 0.5), QPointF(10, 10), QPointF(0, 10)};
     QCOMPARE(zone.points(), expected);
     QVERIFY(zone.has_outline());
@@ -215,6 +217,27 @@ void TestZoneRecords::find_zone_by_text_id() {
     QVERIFY(data.find_zone("17x")->same_record(data.zones()[1]));
     QVERIFY(!data.find_zone(""));
     QVERIFY(!data.find_zone("18"));
+}
+
+void TestZoneRecords::area_at_scale_data() {
+    QTest::addColumn<QString>("points");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("expected"); // negative: no area
+    const QString square = "[[0, 0], [240, 0], [240, 240], [0, 240]]";
+    QTest::newRow("24 px per ft") << square << 24.0 << 100.0;
+    QTest::newRow("uncalibrated") << square << 12.0 << 400.0;
+    QTest::newRow("zero scale") << square << 0.0 << -1.0;
+    QTest::newRow("two vertices") << "[[0, 0], [240, 0]]" << 24.0 << -1.0;
+}
+
+void TestZoneRecords::area_at_scale() {
+    QFETCH(QString, points);
+    QFETCH(double, scale);
+    QFETCH(double, expected);
+    ZoneRecord zone(parse_or_fail("{\"points\": " + points.toStdString() + ", \"area\": 1.5}"));
+    const bool computed = zone.recalculate_area(scale);
+    QCOMPARE(computed, expected >= 0);
+    QCOMPARE(*zone.area(), computed ? expected : 1.5);
 }
 
 DZ_TEST_MAIN(TestZoneRecords)
