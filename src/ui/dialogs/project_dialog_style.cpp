@@ -1,0 +1,116 @@
+#include "ui/dialogs/project_dialog_style.h"
+
+#include "core/support/app_paths.h"
+#include "ui/styles/border_radius.h"
+#include "ui/styles/colors.h"
+#include "ui/styles/spacing.h"
+#include "ui/styles/typography.h"
+
+#include <QCalendarWidget>
+#include <QColor>
+#include <QFileInfo>
+#include <QTextCharFormat>
+
+namespace divuzez {
+
+namespace {
+
+QString arrow_image_rule() {
+    const QString path = app_paths::data_dir() + QStringLiteral("/resources/arrow_down.svg");
+    if (!QFileInfo::exists(path)) {
+        return {};
+    }
+    return QStringLiteral("QComboBox::down-arrow, QDateEdit::down-arrow {"
+                          " image: url(%1); width: 10px; height: 6px; }\n")
+        .arg(path);
+}
+
+} // namespace
+
+QString project_dialog_style_sheet() {
+    QString sheet;
+    sheet += QStringLiteral("QDialog { background-color: %1; }\n").arg(Colors::BG_SECONDARY);
+    sheet += QStringLiteral("QScrollArea, QWidget#dialogContent { background-color: %1; }\n")
+                 .arg(Colors::BG_SECONDARY);
+    sheet += QStringLiteral("QFrame#sectionCard { background-color: %1; border: 1px solid %2;"
+                            " border-radius: %3px; }\n")
+                 .arg(Colors::WHITE, Colors::BORDER_LIGHT)
+                 .arg(BorderRadius::LG);
+    sheet += QStringLiteral("QLabel#sectionTitle { color: %1; font-size: %2px; font-weight: %3;"
+                            " background: transparent; }\n")
+                 .arg(Colors::TEXT_PRIMARY)
+                 .arg(Typography::FONT_SIZE_MD)
+                 .arg(Typography::FONT_WEIGHT_SEMIBOLD);
+    sheet += QStringLiteral("QFrame#sectionLine { background-color: %1; border: none; }\n")
+                 .arg(Colors::PRIMARY);
+    sheet += QStringLiteral("QLabel { color: %1; font-size: %2px; background: transparent; }\n")
+                 .arg(Colors::TEXT_PRIMARY)
+                 .arg(Typography::FONT_SIZE_BASE);
+    sheet +=
+        QStringLiteral("QLabel#hint { color: %1; font-style: italic; }\n").arg(Colors::TEXT_MUTED);
+    sheet += QStringLiteral("QCheckBox { color: %1; font-size: %2px; background: transparent; }\n")
+                 .arg(Colors::TEXT_PRIMARY)
+                 .arg(Typography::FONT_SIZE_BASE);
+    sheet += QStringLiteral("QLineEdit, QPlainTextEdit, QComboBox, QDateEdit {"
+                            " background-color: %1; color: %2; border: 1px solid %3;"
+                            " border-radius: %4px; padding: 3px 6px; min-height: 26px;"
+                            " font-size: %5px; }\n")
+                 .arg(Colors::WHITE, Colors::TEXT_PRIMARY, Colors::BORDER_MEDIUM)
+                 .arg(BorderRadius::MD)
+                 .arg(Typography::FONT_SIZE_BASE);
+    sheet +=
+        QStringLiteral("QComboBox QLineEdit { border: none; padding: 0px; min-height: 0px; }\n");
+    sheet += QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus,"
+                            " QDateEdit:focus { border: 2px solid %1; }\n")
+                 .arg(Colors::PRIMARY);
+    sheet += QStringLiteral("QComboBox::drop-down, QDateEdit::drop-down { border: none;"
+                            " width: 24px; subcontrol-origin: padding;"
+                            " subcontrol-position: center right; }\n");
+    sheet += arrow_image_rule();
+    sheet +=
+        QStringLiteral("QComboBox QAbstractItemView { background-color: %1; color: %2;"
+                       " selection-background-color: %3; selection-color: %2;"
+                       " border: 1px solid %4; }\n")
+            .arg(Colors::WHITE, Colors::TEXT_PRIMARY, Colors::PRIMARY_LIGHT, Colors::BORDER_MEDIUM);
+    sheet += QStringLiteral("QLabel#editNotice { background-color: %1; border: 1px solid %2;"
+                            " border-radius: %3px; padding: %4px; color: %5; }\n")
+                 .arg(Colors::WARNING_BG, Colors::WARNING_BORDER_ALT)
+                 .arg(BorderRadius::MD)
+                 .arg(Spacing::MD)
+                 .arg(Colors::TEXT_PRIMARY);
+    sheet += QStringLiteral("QFrame#buttonBar { background-color: %1; border: none;"
+                            " border-top: 1px solid %2; }\n")
+                 .arg(Colors::WHITE, Colors::BORDER_LIGHT);
+    sheet +=
+        QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar {"
+                       " background-color: %1; }\n"
+                       "QCalendarWidget QToolButton { color: %2; background: transparent;"
+                       " border: none; font-weight: %3; padding: 4px; }\n"
+                       "QCalendarWidget QToolButton:hover { background-color: %4; }\n"
+                       "QCalendarWidget QSpinBox { color: %2; background: %1; }\n"
+                       "QCalendarWidget QAbstractItemView { background-color: %5;"
+                       " color: %6; selection-background-color: %1; selection-color: %2;"
+                       " gridline-color: %7; }\n")
+            .arg(Colors::PRIMARY, Colors::TEXT_LIGHT)
+            .arg(Typography::FONT_WEIGHT_SEMIBOLD)
+            .arg(Colors::PRIMARY_HOVER, Colors::WHITE, Colors::TEXT_PRIMARY, Colors::BORDER_LIGHT);
+    return sheet;
+}
+
+void style_calendar(QCalendarWidget* calendar) {
+    if (calendar == nullptr) {
+        return;
+    }
+    QTextCharFormat weekend;
+    weekend.setForeground(QColor(Colors::TEXT_PRIMARY));
+    calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
+    calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
+
+    QTextCharFormat header;
+    header.setForeground(QColor(Colors::TEXT_SECONDARY));
+    header.setFontWeight(QFont::DemiBold);
+    calendar->setHeaderTextFormat(header);
+    calendar->setGridVisible(true);
+}
+
+} // namespace divuzez

@@ -1,0 +1,93 @@
+#pragma once
+
+// Answers the program's modal dialogs in tests. Install a DialogScript, queue
+// the answers the "user" will give (the text of the button to press, or
+// REJECT for Escape / closing the window) and afterwards read what was asked.
+//
+//     divuzez::test::DialogScript dialogs;
+//     dialogs.answer("Don't Save");
+//     window.load_project(id);
+//     QCOMPARE(dialogs.seen().size(), 1);
+
+#include "ui/dialogs/dialog_responder.h"
+#include "ui/dialogs/standard_dialog.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+#include <deque>
+
+namespace divuzez::test {
+
+struct SeenDialog {
+    QString class_name; // "UnsavedChangesDialog", "AlertDialog", "QMessageBox", ...
+    QString title;      // window title
+    QString message;    // message text
+    QString glyph;      // glyph of a standard dialog, empty otherwise
+    QStringList buttons;
+};
+
+class DialogScript {
+public:
+    static inline const QString REJECT = QStringLiteral("<reject>");
+
+    DialogScript() : responder_([this](QDialog& dialog) { return respond(dialog); }) {}
+
+    // Queues the answer to the next dialog: a button text or REJECT.
+    void answer(const QString& button_text) { answers_.push_back(button_text); }
+
+    const QList<SeenDialog>& seen() const { return seen_; }
+    QStringList titles() const {
+        QStringList result;
+        for (const SeenDialog& dialog : seen_) {
+            result << dialog.title;
+        }
+        return result;
+    }
+    // Answers queued but never used.
+    int unused_answers() const { return static_cast<int>(answers_.size()); }
+
+private:
+    int respond(QDialog& dialog) {
+        SeenDialog record;
+        record.class_name =
+            QString::fromLatin1(dialog.metaObject()->className()).section(QStringLiteral("::"), -1);
+        record.title = dialog.windowTitle();
+        if (auto* standard = qobject_cast<divuzez::StandardDialog*>(&dialog)) {
+            record.message = standard->message_text();
+            record.glyph = standard->glyph_text();
+        } else if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            record.message = box->text();
+        }
+        const QList<QPushButton*> push_buttons = dialog.findChildren<QPushButton*>();
+        for (QPushButton* push_button : push_buttons) {
+            record.buttons << push_button->text();
+        }
+        seen_.append(record);
+
+        // An unexpected dialog is dismissed as if by Escape.
+        const QString wanted = answers_.empty() ? REJECT : answers_.front();
+        if (!answers_.empty()) {
+            answers_.pop_front();
+        }
+        if (wanted != REJECT) {
+            for (QPushButton* push_button : push_buttons) {
+                if (push_button->text() == wanted) {
+                    push_button->click();
+                    return dialog.result();
+                }
+            }
+            qWarning("DialogScript: no button \"%s\" in dialog \"%s\"", qPrintable(wanted),
+                     qPrintable(record.title));
+        }
+        dialog.reject();
+        return dialog.result();
+    }
+
+    std::deque<QString> answers_;
+    QList<SeenDialog> seen_;
+    divuzez::ScopedDialogResponder responder_;
+};
+
+} // namespace divuzez::test
