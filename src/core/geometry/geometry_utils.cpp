@@ -250,7 +250,7 @@ std::optional<QPointF> point_from_json(const Json& value) {
 
 std::optional<std::vector<QPointF>> polygon_from_json(const Json& points) {
     if (!points.is_array()) {
-        LOG_WARNING(logger(), "Invalid polygon: expected an array of points, got a {}",
+        LOG_WARNING(logger(), "Invalid polygon: expected an array of points, got {}",
                     points.type_name());
         return std::nullopt;
     }
