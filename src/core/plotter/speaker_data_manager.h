@@ -56,7 +56,7 @@ public:
     const SpeakerProfile* current_profile() const { return current_profile_.get(); }
     const Json& speaker_properties() const { return speaker_properties_; }
     QString default_speaker_type() const { return default_speaker_type_; }
-    double default_dispersion_angle() const { return default_dispersion_angle_; }
+    double default_dispersion_angle() const;
 
     // Places a speaker at world position (x, y) in `zone_id` (the current
     // zone when empty) and returns its new id, or an empty text without a zone.
@@ -127,7 +127,7 @@ private:
     std::unique_ptr<SpeakerProfile> current_profile_;
     Json speaker_properties_ = Json::object();
     QString default_speaker_type_;
-    double default_dispersion_angle_ = 90.0;
+    Json default_dispersion_angle_ = 90; // kept as JSON: an integer angle stays an integer
     double zone_pendant_height_ = 9.0;
     UndoHistory history_{MAX_UNDO};
 };
