@@ -1,0 +1,112 @@
+#include "core/persistence/project_document.h"
+
+#include "core/zones/record_id.h"
+
+namespace divuzez {
+
+namespace {
+constexpr std::string_view ZONES_DATA_KEY = "zones_data";
+} // namespace
+
+ProjectDocument::ProjectDocument() : fields_(Json::object()) {}
+
+std::optional<ProjectDocument> ProjectDocument::from_json(const Json& value) {
+    if (!value.is_object())
+        return std::nullopt;
+    ProjectDocument document;
+    for (const auto& [key, item] : value.items())
+        document.set(key, item);
+    return document;
+}
+
+Json ProjectDocument::to_json() const {
+    Json out = fields_;
+    if (zones_)
+        out[std::string(ZONES_DATA_KEY)] = zones_->to_json();
+    return out;
+}
+
+bool ProjectDocument::contains(std::string_view key) const {
+    return fields_.contains(key);
+}
+
+Json ProjectDocument::value(std::string_view key) const {
+    if (key == ZONES_DATA_KEY && zones_)
+        return zones_->to_json();
+    const auto it = fields_.find(key);
+    return it == fields_.end() ? Json() : *it;
+}
+
+void ProjectDocument::set(std::string_view key, Json value) {
+    if (key == ZONES_DATA_KEY) {
+        zones_ = ZonesData::from_json(value);
+        if (zones_)
+            value = Json(); // the live section is written in its place
+    }
+    fields_[std::string(key)] = std::move(value);
+}
+
+void ProjectDocument::erase(std::string_view key) {
+    if (key == ZONES_DATA_KEY)
+        zones_.reset();
+    fields_.erase(std::string(key));
+}
+
+void ProjectDocument::merge(const Json& object) {
+    if (!object.is_object())
+        return;
+    for (const auto& [key, item] : object.items())
+        set(key, item);
+}
+
+std::vector<std::string> ProjectDocument::keys() const {
+    std::vector<std::string> names;
+    names.reserve(fields_.size());
+    for (const auto& [key, item] : fields_.items())
+        names.push_back(key);
+    return names;
+}
+
+Json ProjectDocument::id() const {
+    return value("id");
+}
+
+QString ProjectDocument::id_text() const {
+    return record_id_text(id());
+}
+
+QString ProjectDocument::name() const {
+    return text_or("name");
+}
+
+QString ProjectDocument::text_or(std::string_view key, const QString& fallback) const {
+    const auto it = fields_.find(key);
+    return it != fields_.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                                  : fallback;
+}
+
+Json ProjectDocument::scale_data() const {
+    return value("scale_data");
+}
+
+const ZonesData* ProjectDocument::zones_data() const {
+    return zones_ ? &*zones_ : nullptr;
+}
+
+ZonesData* ProjectDocument::zones_data() {
+    return zones_ ? &*zones_ : nullptr;
+}
+
+void ProjectDocument::set_zones_data(ZonesData zones) {
+    zones_ = std::move(zones);
+    fields_[std::string(ZONES_DATA_KEY)] = Json();
+}
+
+std::optional<QString> ProjectDocument::preview_thumbnail() const {
+    const auto it = fields_.find("preview_thumbnail");
+    if (it == fields_.end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+} // namespace divuzez

@@ -1,0 +1,517 @@
+#include "core/persistence/storage.h"
+
+#include "core/persistence/local_time.h"
+#include "core/persistence/project_id.h"
+#include "core/persistence/recent_project_entry.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+namespace divuzez {
+
+namespace {
+
+QString storage_root() {
+#if defined(Q_OS_WIN)
+    const QString appdata = qEnvironmentVariable("APPDATA");
+    return QDir(appdata.isEmpty() ? QDir::homePath() : appdata).filePath("Zariduvi");
+#elif defined(Q_OS_MACOS)
+    return QDir::homePath() + "/Library/Application Support/Zariduvi";
+#else
+    return QDir::homePath() + "/.Zariduvi";
+#endif
+}
+
+void make_folder(const QString& path) {
+    if (!QDir().mkpath(path) || !QFileInfo(path).isDir())
+        throw std::runtime_error("could not create folder " + path.toStdString());
+}
+
+// Copies a file to a destination that does not exist yet and gives the copy
+// the source's access and modification times.
+bool copy_keeping_times(const QString& source, const QString& destination, QString* error) {
+    QFile in(source);
+    if (!in.copy(destination)) {
+        *error = in.errorString();
+        return false;
+    }
+    const QFileInfo info(source);
+    QFile out(destination);
+    if (out.open(QIODevice::ReadWrite)) {
+        out.setFileTime(info.lastRead(), QFileDevice::FileAccessTime);
+        out.setFileTime(info.lastModified(), QFileDevice::FileModificationTime);
+    }
+    return true;
+}
+
+// Backup file names: `<id>_<YYYYmmdd_HHMMSS>.json`, and `<id>_<stamp>_<n>.json`
+// (n = 2, 3, ...) for further backups within the same second.
+QRegularExpression backup_name_pattern(const QString& id_stem) {
+    return QRegularExpression(QStringLiteral("^%1_((\\d{8}_\\d{6})(?:_(\\d+))?)\\.json$")
+                                  .arg(QRegularExpression::escape(id_stem)));
+}
+
+QString readable_backup_time(const QString& stamp, const QString& sequence) {
+    const QDateTime time = QDateTime::fromString(stamp, QStringLiteral("yyyyMMdd_HHmmss"));
+    if (!time.isValid())
+        return {};
+    QString text = time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!sequence.isEmpty())
+        text += QStringLiteral(" (%1)").arg(sequence);
+    return text;
+}
+
+bool same_project_id(const Json& a, const Json& b) {
+    const auto stem_a = project_id_stem(a);
+    return stem_a && stem_a == project_id_stem(b);
+}
+
+} // namespace
+
+Storage::Storage() : log_(get_logger("storage")) {
+    app_dir_ = storage_root();
+    projects_dir_ = app_dir_ + "/projects";
+    backups_dir_ = app_dir_ + "/backups";
+    speaker_profiles_dir_ = app_dir_ + "/speaker_profiles";
+    settings_file_ = app_dir_ + "/settings.json";
+    reports_dir_ = QDir::homePath() + "/Documents/Zariduvi Reports";
+    try {
+        for (const QString& folder :
+             {app_dir_, projects_dir_, backups_dir_, speaker_profiles_dir_, reports_dir_})
+            make_folder(folder);
+    } catch (const std::exception& e) {
+        LOG_ERROR(log_, "Failed to create storage directories: {}", e.what());
+        throw std::runtime_error(std::string("Cannot initialize storage: ") + e.what());
+    }
+    LOG_INFO(log_, "Storage initialized at: {}", app_dir_);
+}
+
+std::optional<QString> Storage::project_file_path(const Json& project_id) const {
+    const auto stem = project_id_stem(project_id);
+    if (!stem)
+        return std::nullopt;
+    return projects_dir_ + "/" + *stem + ".json";
+}
+
+QString Storage::get_project_assets_dir(const Json& project_id) const {
+    const auto stem = project_id_stem(project_id);
+    if (!stem) {
+        LOG_ERROR(log_, "Invalid project ID for assets folder: {}", project_id.dump());
+        return {};
+    }
+    const QString folder = projects_dir_ + "/" + *stem + "_assets";
+    if (!QDir().mkpath(folder)) {
+        LOG_ERROR(log_, "Cannot create project assets folder: {}", folder);
+        return {};
+    }
+    return folder;
+}
+
+std::optional<QString> Storage::copy_background_for_project(const Json& project_id,
+                                                            const QString& source_path) const {
+    try {
+        const QFileInfo source(source_path);
+        if (source_path.isEmpty() || !source.isFile()) {
+            LOG_WARNING(log_, "Background file does not exist: {}", source_path);
+            return std::nullopt;
+        }
+        const QString assets = get_project_assets_dir(project_id);
+        if (assets.isEmpty())
+            return std::nullopt;
+        const QString suffix = source.suffix().toLower();
+        const QString dest_path =
+            assets + "/background" + (suffix.isEmpty() ? QStringLiteral(".png") : "." + suffix);
+        const QFileInfo dest(dest_path);
+        if (source.absoluteFilePath() == dest.absoluteFilePath() ||
+            (dest.exists() && source.canonicalFilePath() == dest.canonicalFilePath()))
+            return dest_path;
+
+        // Copy beside the destination first, then replace it in one step, so
+        // a failed copy leaves the previous background in place.
+        const QString part_path =
+            assets + "/.background-" + QUuid::createUuid().toString(QUuid::Id128) + ".part";
+        QString error;
+        if (!copy_keeping_times(source_path, part_path, &error)) {
+            LOG_ERROR(log_, "Error copying background {}: {}", source_path, error);
+            return std::nullopt;
+        }
+        std::error_code code;
+        std::filesystem::rename(std::filesystem::path(part_path.toStdU16String()),
+                                std::filesystem::path(dest_path.toStdU16String()), code);
+        if (code) {
+            QFile::remove(part_path);
+            LOG_ERROR(log_, "Error copying background {}: {}", source_path, code.message());
+            return std::nullopt;
+        }
+        LOG_INFO(log_, "Copied background to project assets: {}", dest_path);
+        return dest_path;
+    } catch (const std::exception& e) {
+        LOG_ERROR(log_, "Error copying background {}: {}", source_path, e.what());
+        return std::nullopt;
+    }
+}
+
+Json Storage::default_settings() const {
+    Json settings = Json::object();
+    settings["recent_projects"] = Json::array();
+    settings["app_version"] = VERSION;
+    settings["window_geometry"] = nullptr;
+    settings["window_state"] = nullptr;
+    return settings;
+}
+
+Json Storage::load_settings() const {
+    if (!QFileInfo::exists(settings_file_)) {
+        LOG_INFO(log_, "Settings file not found, using defaults");
+        return default_settings();
+    }
+    std::string error;
+    std::optional<Json> settings = json_io::read_file(settings_file_, &error);
+    if (settings && !settings->is_object())
+        error = std::string("the file holds a JSON ") + settings->type_name() + ", not an object";
+    if (!settings || !settings->is_object()) {
+        LOG_ERROR(log_, "Error loading settings: {}", error);
+        Json fallback = Json::object();
+        fallback["recent_projects"] = Json::array();
+        fallback["app_version"] = VERSION;
+        return fallback;
+    }
+    for (const auto& [key, value] : default_settings().items()) {
+        if (!settings->contains(key))
+            (*settings)[key] = value;
+    }
+    (*settings)["app_version"] = VERSION;
+    return *settings;
+}
+
+bool Storage::save_settings(const Json& settings) const {
+    if (!settings.is_object()) {
+        LOG_ERROR(log_, "Refusing to save settings that are not an object ({})",
+                  settings.type_name());
+        return false;
+    }
+    Json data = settings;
+    data["app_version"] = VERSION;
+    return _atomic_write_json(settings_file_, data);
+}
+
+std::vector<ProjectDocument> Storage::get_all_projects() const {
+    std::vector<ProjectDocument> projects;
+    const QDir folder(projects_dir_);
+    if (!folder.exists()) {
+        LOG_WARNING(log_, "Projects folder does not exist: {}", projects_dir_);
+        return projects;
+    }
+    const QStringList names =
+        folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Unsorted);
+    for (const QString& filename : names) {
+        try {
+            std::string error;
+            const std::optional<Json> data = json_io::read_file(folder.filePath(filename), &error);
+            if (!data) {
+                LOG_ERROR(log_, "Invalid JSON in project file: {} ({})", filename, error);
+                continue;
+            }
+            std::optional<ProjectDocument> project = ProjectDocument::from_json(*data);
+            if (!project) {
+                LOG_WARNING(log_, "Skipping project file that is not a JSON object: {}", filename);
+                continue;
+            }
+            if (project->id().is_null()) {
+                bool is_integer = false;
+                const qlonglong id = filename.chopped(5).toLongLong(&is_integer);
+                if (!is_integer) {
+                    LOG_WARNING(log_, "Skipping project with invalid ID: {}", filename);
+                    continue;
+                }
+                project->set("id", static_cast<std::int64_t>(id));
+                LOG_INFO(log_, "Fixed missing project ID for: {}", filename);
+            }
+            if (!project->contains("name")) {
+                project->set(
+                    "name",
+                    QStringLiteral("Unnamed Project %1").arg(project->id_text()).toStdString());
+                LOG_INFO(log_, "Added missing name for project: {}", filename);
+            }
+            projects.push_back(std::move(*project));
+        } catch (const std::exception& e) {
+            LOG_ERROR(log_, "Error loading project file {}: {}", filename, e.what());
+        }
+    }
+    LOG_INFO(log_, "Loaded {} projects", projects.size());
+    return projects;
+}
+
+std::optional<ProjectDocument> Storage::load_project(const Json& project_id) const {
+    const std::optional<QString> path = project_file_path(project_id);
+    if (!path) {
+        LOG_ERROR(log_, "Invalid project ID for loading: {}", project_id.dump());
+        return std::nullopt;
+    }
+    if (!QFileInfo::exists(*path)) {
+        LOG_WARNING(log_, "Project file not found: {}", *path);
+        return std::nullopt;
+    }
+    try {
+        std::string error;
+        const std::optional<Json> data = json_io::read_file(*path, &error);
+        if (!data) {
+            LOG_ERROR(log_, "Invalid JSON in project file: {} ({})", *path, error);
+            return std::nullopt;
+        }
+        std::optional<ProjectDocument> project = ProjectDocument::from_json(*data);
+        if (!project) {
+            LOG_ERROR(log_, "Project file is not a JSON object: {}", *path);
+            return std::nullopt;
+        }
+        if (!project->contains("app_version"))
+            project->set("app_version", VERSION);
+        return project;
+    } catch (const std::exception& e) {
+        LOG_ERROR(log_, "Error loading project {}: {}", project_id.dump(), e.what());
+        return std::nullopt;
+    }
+}
+
+std::optional<ProjectDocument> Storage::save_project(const Json& project_data) const {
+    std::optional<ProjectDocument> project = ProjectDocument::from_json(project_data);
+    if (!project) {
+        LOG_ERROR(log_, "Refusing to save a project that is not an object ({})",
+                  project_data.type_name());
+        return std::nullopt;
+    }
+    return save_project(*project);
+}
+
+std::optional<ProjectDocument> Storage::save_project(ProjectDocument& project_data) const {
+    try {
+        const std::optional<QString> path = project_file_path(project_data.id());
+        if (!path) {
+            LOG_ERROR(log_, "Project ID is required");
+            return std::nullopt;
+        }
+        if (!project_data.contains("name")) {
+            LOG_ERROR(log_, "Missing required project field: name");
+            return std::nullopt;
+        }
+        project_data.set("app_version", VERSION);
+        project_data.set("last_modified", iso_local_now().toStdString());
+
+        const QString stem = *project_id_stem(project_data.id());
+        if (QFileInfo::exists(*path))
+            _create_backup(stem); // a failed backup does not stop the save
+        if (!_atomic_write_json(*path, project_data.to_json()))
+            return std::nullopt;
+        LOG_INFO(log_, "Project saved successfully: {}", stem);
+        return project_data;
+    } catch (const std::exception& e) {
+        LOG_ERROR(log_, "Error saving project: {}", e.what());
+        return std::nullopt;
+    }
+}
+
+bool Storage::delete_project(const Json& project_id) const {
+    const std::optional<QString> path = project_file_path(project_id);
+    if (!path) {
+        LOG_ERROR(log_, "Invalid project ID for deletion: {}", project_id.dump());
+        return false;
+    }
+    if (!QFileInfo::exists(*path)) {
+        LOG_WARNING(log_, "Project file not found for deletion: {}", *path);
+        return false;
+    }
+    try {
+        const QString stem = *project_id_stem(project_id);
+        _create_backup(stem);
+        QFile file(*path);
+        if (!file.remove()) {
+            LOG_ERROR(log_, "Error deleting project {}: {}", stem, file.errorString());
+            return false;
+        }
+        Json settings = load_settings();
+        if (settings["recent_projects"].is_array()) {
+            Json kept = Json::array();
+            for (const Json& entry : settings["recent_projects"]) {
+                if (!(entry.is_object() && same_project_id(entry.value("id", Json()), project_id)))
+                    kept.push_back(entry);
+            }
+            settings["recent_projects"] = std::move(kept);
+        }
+        save_settings(settings);
+        LOG_INFO(log_, "Project deleted: {}", stem);
+        return true;
+    } catch (const std::exception& e) {
+        LOG_ERROR(log_, "Error deleting project {}: {}", project_id.dump(), e.what());
+        return false;
+    }
+}
+
+bool Storage::add_to_recent_projects(const Json& project_id, const QString& project_name) const {
+    if (!project_id_stem(project_id)) {
+        LOG_ERROR(log_, "Invalid project ID for the recent list: {}", project_id.dump());
+        return false;
+    }
+    try {
+        QString name = project_name;
+        if (name.isEmpty()) {
+            name = QStringLiteral("Unnamed Project %1").arg(*project_id_stem(project_id));
+            LOG_WARNING(log_, "Empty project name for the recent list, using: {}", name);
+        }
+        Json settings = load_settings();
+        Json recent = Json::array();
+        recent.push_back(RecentProjectEntry{project_id, name, iso_local_now()}.to_json());
+        if (settings["recent_projects"].is_array()) {
+            for (const Json& entry : settings["recent_projects"]) {
+                if (recent.size() >= static_cast<size_t>(MAX_RECENT_PROJECTS))
+                    break;
+                if (!(entry.is_object() && same_project_id(entry.value("id", Json()), project_id)))
+                    recent.push_back(entry);
+            }
+        }
+        settings["recent_projects"] = std::move(recent);
+        if (!save_settings(settings)) {
+            LOG_ERROR(log_, "Failed to save settings when adding project to recent list");
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        LOG_ERROR(log_, "Error adding project to recent list: {}", e.what());
+        return false;
+    }
+}
+
+std::vector<BackupInfo> Storage::list_backups(const QString& id_stem) const {
+    struct Listed {
+        BackupInfo info;
+        QString stamp;
+        int sequence;
+    };
+    std::vector<Listed> listed;
+    const QRegularExpression pattern = backup_name_pattern(id_stem);
+    const QDir folder(backups_dir_);
+    for (const QFileInfo& file : folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
+        const QRegularExpressionMatch match = pattern.match(file.fileName());
+        if (!match.hasMatch())
+            continue;
+        const QString time_part = match.captured(1);
+        const QString readable = readable_backup_time(match.captured(2), match.captured(3));
+        const double modified =
+            static_cast<double>(file.lastModified().toMSecsSinceEpoch()) / 1000.0;
+        listed.push_back({{file.absoluteFilePath(), time_part,
+                           readable.isEmpty() ? time_part : readable, modified},
+                          match.captured(2),
+                          match.captured(3).isEmpty() ? 1 : match.captured(3).toInt()});
+    }
+    // Newest first; backups of one second are ordered by their sequence number.
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+        if (a.info.modified != b.info.modified)
+            return a.info.modified > b.info.modified;
+        if (a.stamp != b.stamp)
+            return a.stamp > b.stamp;
+        return a.sequence > b.sequence;
+    });
+    std::vector<BackupInfo> backups;
+    backups.reserve(listed.size());
+    for (Listed& item : listed)
+        backups.push_back(std::move(item.info));
+    return backups;
+}
+
+std::vector<BackupInfo> Storage::get_project_backups(const Json& project_id) const {
+    const auto stem = project_id_stem(project_id);
+    if (!stem) {
+        LOG_ERROR(log_, "Invalid project ID for backups: {}", project_id.dump());
+        return {};
+    }
+    try {
+        return list_backups(*stem);
+    } catch (const std::exception& e) {
+        LOG_ERROR(log_, "Error listing backups of project {}: {}", *stem, e.what());
+        return {};
+    }
+}
+
+std::optional<ProjectDocument> Storage::restore_backup(const QString& backup_path) const {
+    if (backup_path.isEmpty() || !QFileInfo(backup_path).isFile()) {
+        LOG_ERROR(log_, "Backup file does not exist: {}", backup_path);
+        return std::nullopt;
+    }
+    std::string error;
+    const std::optional<Json> data = json_io::read_file(backup_path, &error);
+    if (!data) {
+        LOG_ERROR(log_, "Invalid JSON in backup file: {} ({})", backup_path, error);
+        return std::nullopt;
+    }
+    if (!data->is_object() || !data->contains("id")) {
+        LOG_ERROR(log_, "Invalid backup file, missing project ID: {}", backup_path);
+        return std::nullopt;
+    }
+    return save_project(*data);
+}
+
+bool Storage::_atomic_write_json(const QString& file_path, const Json& data) const {
+    std::string error;
+    try {
+        if (json_io::write_file_atomic(file_path, data, json_io::TextMode::AsciiEscaped, &error)) {
+            LOG_DEBUG(log_, "Atomic write completed: {}", file_path);
+            return true;
+        }
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    LOG_ERROR(log_, "Error in atomic write to {}: {}", file_path, error);
+    return false;
+}
+
+bool Storage::_create_backup(const QString& id_stem) const {
+    const QString source = projects_dir_ + "/" + id_stem + ".json";
+    if (!QFileInfo::exists(source)) {
+        LOG_WARNING(log_, "No project file to back up: {}", source);
+        return false;
+    }
+    try {
+        // Several backups can fall into one second (a save that runs twice);
+        // each gets its own name so that none replaces an earlier one.
+        const QString base =
+            backups_dir_ + "/" + id_stem + "_" + file_stamp(QDateTime::currentDateTime());
+        QString backup_path = base + ".json";
+        for (int sequence = 2; QFileInfo::exists(backup_path); ++sequence)
+            backup_path = QStringLiteral("%1_%2.json").arg(base).arg(sequence);
+        QString error;
+        if (!copy_keeping_times(source, backup_path, &error)) {
+            LOG_ERROR(log_, "Error creating backup of {}: {}", source, error);
+            return false;
+        }
+        LOG_INFO(log_, "Created backup: {}", backup_path);
+        _cleanup_old_backups(id_stem);
+        return true;
+    } catch (const std::exception& e) {
+        LOG_ERROR(log_, "Error creating backup of {}: {}", source, e.what());
+        return false;
+    }
+}
+
+void Storage::_cleanup_old_backups(const QString& id_stem) const {
+    try {
+        const std::vector<BackupInfo> backups = list_backups(id_stem);
+        for (size_t i = MAX_BACKUPS_PER_PROJECT; i < backups.size(); ++i) {
+            QFile old(backups[i].path);
+            if (old.remove())
+                LOG_DEBUG(log_, "Removed old backup: {}", backups[i].path);
+            else
+                LOG_WARNING(log_, "Could not remove old backup {}: {}", backups[i].path,
+                            old.errorString());
+        }
+    } catch (const std::exception& e) {
+        LOG_WARNING(log_, "Error cleaning up old backups of {}: {}", id_stem, e.what());
+    }
+}
+
+} // namespace divuzez

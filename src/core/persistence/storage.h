@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/persistence/backup_info.h"
+#include "core/persistence/project_document.h"
+#include "core/support/json_io.h"
+#include "core/support/logger.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace divuzez {
+
+// Everything the program keeps on disk between runs apart from logs, crash
+// reports and configuration: one JSON file per project with rotating backups
+// and an assets folder, the settings file with the recent-projects list and
+// window geometry, and the locations of the speaker-profile and reports
+// folders.
+//
+// Storage holds only paths; every operation reads the disk afresh. Files are
+// written through a temporary file and an atomic rename. Only the constructor
+// throws; every other operation logs its failure and returns null, false or
+// an empty list. Ids that cannot name a file (see project_id_stem) are refused
+// wherever a path would be formed from them.
+class Storage {
+public:
+    // Storage format version written as `app_version` into project and
+    // settings files.
+    static constexpr char VERSION[] = "0.9.2";
+    static constexpr int MAX_BACKUPS_PER_PROJECT = 5;
+    static constexpr int MAX_RECENT_PROJECTS = 10;
+
+    // Computes the folders of this platform and creates them. Throws
+    // std::runtime_error("Cannot initialize storage: ...") when one cannot be
+    // created.
+    Storage();
+
+    QString app_dir() const { return app_dir_; }
+    QString projects_dir() const { return projects_dir_; }
+    QString backups_dir() const { return backups_dir_; }
+    QString settings_file() const { return settings_file_; }
+    // `<projects folder>/<id>.json`, or nullopt for an id that cannot name a file.
+    std::optional<QString> project_file_path(const Json& project_id) const;
+
+    // Creates (if needed) and returns the project's assets folder; empty text
+    // when the id is refused or the folder cannot be created.
+    QString get_project_assets_dir(const Json& project_id) const;
+    // Copies a floor-plan file into the assets folder as `background<ext>`
+    // (lower-case extension, ".png" when there is none) and returns the copy's path.
+    std::optional<QString> copy_background_for_project(const Json& project_id,
+                                                       const QString& source_path) const;
+    QString get_speaker_profiles_dir() const { return speaker_profiles_dir_; }
+    QString get_reports_dir() const { return reports_dir_; }
+
+    // The settings object with defaults filled in; defaults when the file is
+    // missing, only `recent_projects` and `app_version` when it is unreadable.
+    Json load_settings() const;
+    // Writes a settings object (with `app_version` set); false for a non-object
+    // or a failed write.
+    bool save_settings(const Json& settings) const;
+
+    // Every readable project file, in the folder's listing order, with a
+    // missing `id` taken from an integer file name and a missing `name`
+    // filled in (in memory only).
+    std::vector<ProjectDocument> get_all_projects() const;
+    std::optional<ProjectDocument> load_project(const Json& project_id) const;
+    // Sets `app_version` and `last_modified` in `project_data`, backs up the
+    // previous file and writes the document. Returns the saved document.
+    std::optional<ProjectDocument> save_project(ProjectDocument& project_data) const;
+    // The same for a JSON value; anything but an object is refused.
+    std::optional<ProjectDocument> save_project(const Json& project_data) const;
+    // Backs up and removes the project file and drops the project from the
+    // recent list. Backups and the assets folder stay.
+    bool delete_project(const Json& project_id) const;
+    // Puts the project at the head of the recent list (at most 10 entries).
+    bool add_to_recent_projects(const Json& project_id, const QString& project_name) const;
+
+    // The project's backups, newest first.
+    std::vector<BackupInfo> get_project_backups(const Json& project_id) const;
+    // Saves a backup file's content as its project's current file (the
+    // current file is backed up first, so a restore can be undone).
+    std::optional<ProjectDocument> restore_backup(const QString& backup_path) const;
+
+private:
+    bool _atomic_write_json(const QString& file_path, const Json& data) const;
+    bool _create_backup(const QString& id_stem) const;
+    void _cleanup_old_backups(const QString& id_stem) const;
+    std::vector<BackupInfo> list_backups(const QString& id_stem) const;
+    Json default_settings() const;
+
+    QString app_dir_;
+    QString projects_dir_;
+    QString backups_dir_;
+    QString speaker_profiles_dir_;
+    QString settings_file_;
+    QString reports_dir_;
+    Logger log_;
+};
+
+} // namespace divuzez
