@@ -24,13 +24,13 @@ struct SpeakerProfileOptions {
     QString model_type = QStringLiteral("In-Ceiling");
     ProfileNumber sensitivity = 89.0;
     // Absent: taps chosen by diameter. An empty list stays empty.
-    std::optional<std::vector<ProfileNumber>> power_taps;
+    std::optional<std::vector<ProfileNumber>> power_taps = std::nullopt;
     ProfileNumber impedance = 8.0;
-    FrequencyRange frequency_range;
+    FrequencyRange frequency_range = {};
     ProfileNumber dispersion_angle_h = 90;
     ProfileNumber dispersion_angle_v = 90;
     // Absent: computed from the dispersion angles.
-    std::optional<ProfileNumber> directivity_factor;
+    std::optional<ProfileNumber> directivity_factor = std::nullopt;
     ProfileNumber diameter = 6.0;
 };
 
@@ -85,7 +85,7 @@ public:
     std::vector<ProfileNumber> power_taps;
     ProfileNumber power_rating;
     ProfileNumber impedance;
-    FrequencyRange frequency_range;
+    FrequencyRange frequency_range = {};
     ProfileNumber dispersion_angle_h;
     ProfileNumber dispersion_angle_v;
     ProfileNumber directivity_factor;
