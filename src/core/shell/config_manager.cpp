@@ -28,7 +28,9 @@ std::vector<std::string> split_path(const std::string& key) {
 bool is_set(const Json& value) {
     if (value.is_null())
         return false;
-    if (value.is_string() || value.is_array() || value.is_object())
+    if (value.is_string())
+        return !value.get_ref<const std::string&>().empty();
+    if (value.is_array() || value.is_object())
         return !value.empty();
     if (value.is_boolean())
         return value.get<bool>();
