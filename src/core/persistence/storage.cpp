@@ -183,7 +183,8 @@ Json Storage::load_settings() const {
         fallback["app_version"] = VERSION;
         return fallback;
     }
-    for (const auto& [key, value] : default_settings().items()) {
+    const Json defaults = default_settings();
+    for (const auto& [key, value] : defaults.items()) {
         if (!settings->contains(key))
             (*settings)[key] = value;
     }

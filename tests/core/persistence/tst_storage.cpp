@@ -1,0 +1,501 @@
+#include "core/persistence/recent_project_entry.h"
+#include "core/persistence/storage.h"
+#include "core/support/json_io.h"
+#include "support/test_env.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <memory>
+
+using namespace divuzez;
+
+namespace {
+
+Json parse_or_fail(const std::string& text) {
+    auto value = json_io::parse(text);
+    if (!value)
+        qFatal("test JSON does not parse");
+    return *value;
+}
+
+QByteArray read_bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write_bytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write test file");
+}
+
+void set_modified(const QString& path, const QDateTime& time) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) ||
+        !file.setFileTime(time, QFileDevice::FileModificationTime))
+        qFatal("cannot set a test file's time");
+}
+
+Json project(const Json& id, const std::string& name, int version = 1) {
+    Json data = Json::object();
+    data["id"] = id;
+    data["name"] = name;
+    data["version"] = version;
+    return data;
+}
+
+// The bad file contents a user can leave in the storage folder.
+void add_broken_file_rows() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("truncated") << QByteArray("{\"id\": 5, \"name\": \"Trunc");
+    QTest::newRow("not json") << QByteArray("hello, world");
+    QTest::newRow("array") << QByteArray("[1, 2, 3]");
+    QTest::newRow("text") << QByteArray("\"just text\"");
+    QTest::newRow("deeply nested") << QByteArray(100000, '[') + QByteArray(100000, ']');
+    QTest::newRow("binary") << QByteArray("\x00\xff\xfe{", 4);
+}
+
+} // namespace
+
+class TestStorage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void creates_its_folders();
+    void constructor_throws_when_folder_cannot_be_created();
+    void refuses_ids_that_cannot_name_a_file_data();
+    void refuses_ids_that_cannot_name_a_file();
+    void refuses_project_without_name();
+    void save_round_trips_byte_for_byte();
+    void non_ascii_name_is_escaped_and_reads_back();
+    void first_save_makes_no_backup();
+    void rotation_keeps_five_per_project();
+    void backups_within_one_second_all_survive();
+    void backup_listing_reads_names();
+    void listing_repairs_in_memory_only();
+    void listing_skips_broken_files_data();
+    void listing_skips_broken_files();
+    void load_skips_broken_files_data();
+    void load_skips_broken_files();
+    void load_adds_version_in_memory_only();
+    void settings_defaults_when_missing();
+    void broken_settings_fall_back_data();
+    void broken_settings_fall_back();
+    void settings_keep_unknown_keys();
+    void recent_list_moves_and_caps();
+    void recent_list_names_unnamed_projects();
+    void delete_keeps_backups_and_assets();
+    void restore_backup_is_undoable();
+    void restore_refuses_bad_backups_data();
+    void restore_refuses_bad_backups();
+    void copy_background_data();
+    void copy_background();
+    void copy_background_same_file_and_missing_source();
+
+private:
+    std::unique_ptr<Storage> storage_;
+};
+
+void TestStorage::init() {
+    QDir(QDir::homePath() + "/.Zariduvi").removeRecursively();
+    QDir(QDir::homePath() + "/Documents").removeRecursively();
+    storage_ = std::make_unique<Storage>();
+}
+
+void TestStorage::cleanup() {
+    storage_.reset();
+}
+
+void TestStorage::creates_its_folders() {
+    const QString root = QDir::homePath() + "/.Zariduvi";
+    QCOMPARE(storage_->app_dir(), root);
+    for (const QString& folder : {root + "/projects", root + "/backups", root + "/speaker_profiles",
+                                  QDir::homePath() + "/Documents/Zariduvi Reports"})
+        QVERIFY2(QFileInfo(folder).isDir(), qPrintable(folder));
+    QCOMPARE(storage_->get_speaker_profiles_dir(), root + "/speaker_profiles");
+    QCOMPARE(storage_->get_reports_dir(), QDir::homePath() + "/Documents/Zariduvi Reports");
+}
+
+void TestStorage::constructor_throws_when_folder_cannot_be_created() {
+    const QByteArray home = qgetenv("HOME");
+    const QString blocker = QDir::homePath() + "/not-a-folder";
+    write_bytes(blocker, "x");
+    qputenv("HOME", QFile::encodeName(blocker + "/home"));
+    bool thrown = false;
+    try {
+        Storage broken;
+    } catch (const std::runtime_error& e) {
+        thrown = QString(e.what()).startsWith("Cannot initialize storage: ");
+    }
+    qputenv("HOME", home);
+    QFile::remove(blocker);
+    QVERIFY(thrown);
+}
+
+void TestStorage::refuses_ids_that_cannot_name_a_file_data() {
+    QTest::addColumn<QString>("id"); // JSON text of the id
+    QTest::newRow("zero") << "0";
+    QTest::newRow("null") << "null";
+    QTest::newRow("empty") << "\"\"";
+    QTest::newRow("dot") << "\".\"";
+    QTest::newRow("dot dot") << "\"..\"";
+    QTest::newRow("slash") << "\"../escape\"";
+    QTest::newRow("backslash") << "\"a\\\\b\"";
+    QTest::newRow("boolean") << "true";
+    QTest::newRow("object") << "{}";
+}
+
+void TestStorage::refuses_ids_that_cannot_name_a_file() {
+    QFETCH(QString, id);
+    const Json project_id = parse_or_fail(id.toStdString());
+    const QString source = QDir::homePath() + "/plan.png";
+    write_bytes(source, "png");
+
+    QVERIFY(!storage_->save_project(project(project_id, "P")));
+    QVERIFY(!storage_->load_project(project_id));
+    QVERIFY(!storage_->delete_project(project_id));
+    QVERIFY(!storage_->add_to_recent_projects(project_id, "P"));
+    QVERIFY(storage_->get_project_assets_dir(project_id).isEmpty());
+    QVERIFY(!storage_->copy_background_for_project(project_id, source));
+    QVERIFY(storage_->get_project_backups(project_id).empty());
+
+    // Nothing was written anywhere under the storage folder.
+    QCOMPARE(QDir(storage_->app_dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{"backups", "projects", "speaker_profiles"}));
+    QVERIFY(QDir(storage_->projects_dir()).isEmpty());
+    QFile::remove(source);
+}
+
+void TestStorage::refuses_project_without_name() {
+    Json data = Json::object();
+    data["id"] = 1700000000;
+    QVERIFY(!storage_->save_project(data));
+    QVERIFY(QDir(storage_->projects_dir()).isEmpty());
+}
+
+void TestStorage::save_round_trips_byte_for_byte() {
+    const QByteArray original =
+        "{\n  \"id\": 1700000000,\n  \"name\": \"Caf\\u00e9 \\ud83c\\udfb5\",\n"
+        "  \"created_at\": \"2025-03-01T14:22:33.123456\",\n"
+        "  \"last_modified\": \"2025-03-01T14:22:33\",\n  \"app_version\": \"0.9.2\",\n"
+        "  \"scale_data\": {\n    \"scale_factor\": 12.0\n  },\n  \"unknown\": {\n"
+        "    \"tiny\": 1e-05,\n    \"big\": 1e+16,\n    \"count\": 3,\n    \"bad\": NaN,\n"
+        "    \"neg\": -Infinity\n  },\n  \"zones_data\": {\n    \"scale_factor\": 24.5,\n"
+        "    \"background_path\": null,\n    \"zones\": [\n      {\n        \"id\": 17,\n"
+        "        \"points\": [\n          [\n            0,\n            0.5\n          ]\n"
+        "        ],\n        \"area\": null\n      }\n    ]\n  }\n}";
+    const QString path = storage_->projects_dir() + "/1700000000.json";
+    write_bytes(path, original);
+
+    auto loaded = storage_->load_project(1700000000);
+    QVERIFY(loaded);
+    QVERIFY(storage_->save_project(*loaded));
+    const QString stamp = loaded->text_or("last_modified");
+    QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(\\.\\d{6})?$")
+                .match(stamp)
+                .hasMatch());
+    QByteArray expected = original;
+    expected.replace("\"2025-03-01T14:22:33\"", "\"" + stamp.toUtf8() + "\"");
+    QCOMPARE(read_bytes(path), expected);
+}
+
+void TestStorage::non_ascii_name_is_escaped_and_reads_back() {
+    const std::string name = "Müller Straße 東京";
+    QVERIFY(storage_->save_project(project(42, name)));
+    const QByteArray bytes = read_bytes(storage_->projects_dir() + "/42.json");
+    QVERIFY(bytes.contains("M\\u00fcller Stra\\u00dfe \\u6771\\u4eac"));
+    for (char c : bytes)
+        QVERIFY(static_cast<unsigned char>(c) < 0x80);
+    QCOMPARE(storage_->load_project(42)->name(), QString::fromStdString(name));
+}
+
+void TestStorage::first_save_makes_no_backup() {
+    QVERIFY(storage_->save_project(project(7, "P")));
+    QVERIFY(storage_->get_project_backups(7).empty());
+    QVERIFY(storage_->save_project(project(7, "P", 2)));
+    const auto backups = storage_->get_project_backups(7);
+    QCOMPARE(backups.size(), size_t(1));
+    QCOMPARE((*json_io::read_file(backups[0].path))["version"].get<int>(), 1);
+}
+
+void TestStorage::rotation_keeps_five_per_project() {
+    QVERIFY(storage_->save_project(project(8, "Other")));
+    QVERIFY(storage_->save_project(project(8, "Other", 2)));
+    for (int version = 1; version <= 7; ++version)
+        QVERIFY(storage_->save_project(project(9, "P", version)));
+
+    const auto backups = storage_->get_project_backups(9);
+    QCOMPARE(backups.size(), size_t(5));
+    // Newest first: the versions saved before the last one, the oldest dropped.
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE((*json_io::read_file(backups[size_t(i)].path))["version"].get<int>(), 6 - i);
+    QCOMPARE(storage_->get_project_backups(8).size(), size_t(1));
+}
+
+void TestStorage::backups_within_one_second_all_survive() {
+    QVERIFY(storage_->save_project(project(11, "P", 1)));
+    // Names the next seconds' plain backup names already use, so that the
+    // backups below must share a second with an existing backup.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s < 3; ++s) {
+        const QString taken =
+            QStringLiteral("%1/11_%2.json")
+                .arg(storage_->backups_dir(), now.addSecs(s).toString("yyyyMMdd_HHmmss"));
+        write_bytes(taken, "{\"id\": 11, \"name\": \"older\", \"version\": 0}");
+        set_modified(taken, QDateTime(QDate(2001, 1, 1), QTime(0, 0)));
+    }
+    QVERIFY(storage_->save_project(project(11, "P", 2)));
+    QVERIFY(storage_->save_project(project(11, "P", 3)));
+
+    const auto backups = storage_->get_project_backups(11);
+    QCOMPARE(backups.size(), size_t(5));
+    QCOMPARE((*json_io::read_file(backups[0].path))["version"].get<int>(), 2);
+    QCOMPARE((*json_io::read_file(backups[1].path))["version"].get<int>(), 1);
+    QVERIFY(backups[0].timestamp.contains(QRegularExpression("^\\d{8}_\\d{6}_\\d+$")));
+}
+
+void TestStorage::backup_listing_reads_names() {
+    QVERIFY(storage_->save_project(project(12, "P")));
+    const QString dir = storage_->backups_dir();
+    write_bytes(dir + "/12_20250301_142233.json", "{}");
+    write_bytes(dir + "/12_20251399_999999.json", "{}"); // digits, but no valid time
+    write_bytes(dir + "/12_20250301_142233_3.json", "{}");
+    write_bytes(dir + "/12_abc_20250301_142233.json", "{}"); // another project's backup
+    write_bytes(dir + "/120_20250301_142233.json", "{}");
+    QMap<QString, QString> readable;
+    for (const BackupInfo& info : storage_->get_project_backups(12)) {
+        readable[info.timestamp] = info.readable_time;
+        QVERIFY(info.modified > 0);
+        QVERIFY(QFileInfo(info.path).isAbsolute());
+    }
+    QCOMPARE(readable.size(), 3);
+    QCOMPARE(readable["20250301_142233"], QString("2025-03-01 14:22:33"));
+    QCOMPARE(readable["20251399_999999"], QString("20251399_999999"));
+    QCOMPARE(readable["20250301_142233_3"], QString("2025-03-01 14:22:33 (3)"));
+}
+
+void TestStorage::listing_repairs_in_memory_only() {
+    const QString dir = storage_->projects_dir();
+    const QByteArray without_id = "{\"description\": \"no id\"}";
+    write_bytes(dir + "/1700000000.json", without_id);
+    write_bytes(dir + "/notes.json", "{\"name\": \"no id, no number\"}");
+    QDir(dir).mkdir("55_assets");
+    write_bytes(dir + "/55.json.tmp", "{}");
+    QVERIFY(storage_->save_project(project("text-id", "Named")));
+
+    const auto projects = storage_->get_all_projects();
+    QCOMPARE(projects.size(), size_t(2));
+    for (const ProjectDocument& doc : projects) {
+        if (doc.id_text() == "1700000000") {
+            QVERIFY(doc.id().is_number_integer());
+            QCOMPARE(doc.name(), QString("Unnamed Project 1700000000"));
+        } else {
+            QCOMPARE(doc.name(), QString("Named"));
+        }
+    }
+    QCOMPARE(read_bytes(dir + "/1700000000.json"), without_id);
+}
+
+void TestStorage::listing_skips_broken_files_data() {
+    add_broken_file_rows();
+}
+
+void TestStorage::listing_skips_broken_files() {
+    QFETCH(QByteArray, content);
+    QVERIFY(storage_->save_project(project(1, "Good")));
+    const QString broken = storage_->projects_dir() + "/2.json";
+    write_bytes(broken, content);
+    const auto projects = storage_->get_all_projects();
+    QCOMPARE(projects.size(), size_t(1));
+    QCOMPARE(projects[0].name(), QString("Good"));
+    QCOMPARE(read_bytes(broken), content);
+}
+
+void TestStorage::load_skips_broken_files_data() {
+    add_broken_file_rows();
+}
+
+void TestStorage::load_skips_broken_files() {
+    QFETCH(QByteArray, content);
+    const QString path = storage_->projects_dir() + "/3.json";
+    write_bytes(path, content);
+    QVERIFY(!storage_->load_project(3));
+    QVERIFY(!storage_->load_project(4)); // missing file
+    QCOMPARE(read_bytes(path), content);
+}
+
+void TestStorage::load_adds_version_in_memory_only() {
+    const QByteArray text = "{\"id\": 5, \"name\": \"Old\"}";
+    write_bytes(storage_->projects_dir() + "/5.json", text);
+    QCOMPARE(storage_->load_project(5)->text_or("app_version"), QString("0.9.2"));
+    QCOMPARE(storage_->load_project(Json("5"))->name(), QString("Old"));
+    QCOMPARE(read_bytes(storage_->projects_dir() + "/5.json"), text);
+}
+
+void TestStorage::settings_defaults_when_missing() {
+    const Json settings = storage_->load_settings();
+    QCOMPARE(QString::fromStdString(settings.dump()),
+             QString("{\"recent_projects\":[],\"app_version\":\"0.9.2\","
+                     "\"window_geometry\":null,\"window_state\":null}"));
+}
+
+void TestStorage::broken_settings_fall_back_data() {
+    add_broken_file_rows();
+}
+
+void TestStorage::broken_settings_fall_back() {
+    QFETCH(QByteArray, content);
+    write_bytes(storage_->settings_file(), content);
+    Json settings = storage_->load_settings();
+    QCOMPARE(QString::fromStdString(settings.dump()),
+             QString("{\"recent_projects\":[],\"app_version\":\"0.9.2\"}"));
+    QCOMPARE(read_bytes(storage_->settings_file()), content); // nothing lost by reading
+    settings["window_geometry"] = "00ff";
+    QVERIFY(storage_->save_settings(settings));
+    QCOMPARE((*json_io::read_file(storage_->settings_file()))["window_geometry"], Json("00ff"));
+}
+
+void TestStorage::settings_keep_unknown_keys() {
+    write_bytes(storage_->settings_file(),
+                "{\"theme\": \"dark\", \"app_version\": \"0.1\", \"window_state\": \"ab\"}");
+    const Json settings = storage_->load_settings();
+    QCOMPARE(QString::fromStdString(settings.dump()),
+             QString("{\"theme\":\"dark\",\"app_version\":\"0.9.2\",\"window_state\":\"ab\","
+                     "\"recent_projects\":[],\"window_geometry\":null}"));
+    QVERIFY(!storage_->save_settings(Json::array()));
+    Json changed = settings;
+    changed["app_version"] = "9";
+    QVERIFY(storage_->save_settings(changed));
+    const Json written = *json_io::read_file(storage_->settings_file());
+    QCOMPARE(written["theme"], Json("dark"));
+    QCOMPARE(written["app_version"], Json("0.9.2"));
+}
+
+void TestStorage::recent_list_moves_and_caps() {
+    for (int id = 1; id <= 10; ++id)
+        QVERIFY(storage_->add_to_recent_projects(id, QStringLiteral("P%1").arg(id)));
+    QVERIFY(storage_->add_to_recent_projects(Json("3"), "Renamed"));
+    auto recent = RecentProjectEntry::list_from_settings(storage_->load_settings());
+    QCOMPARE(recent.size(), size_t(10));
+    QCOMPARE(recent[0].name, QString("Renamed"));
+    QCOMPARE(recent[1].id, Json(10));
+    QVERIFY(!recent[0].timestamp.isEmpty());
+
+    QVERIFY(storage_->add_to_recent_projects(11, "P11"));
+    recent = RecentProjectEntry::list_from_settings(storage_->load_settings());
+    QCOMPARE(recent.size(), size_t(10));
+    QCOMPARE(recent[0].id, Json(11));
+    QCOMPARE(recent.back().id, Json(2)); // P1 dropped off the end
+}
+
+void TestStorage::recent_list_names_unnamed_projects() {
+    write_bytes(storage_->settings_file(), "{\"recent_projects\": \"broken\"}");
+    QVERIFY(storage_->add_to_recent_projects(77, ""));
+    const auto recent = RecentProjectEntry::list_from_settings(storage_->load_settings());
+    QCOMPARE(recent.size(), size_t(1));
+    QCOMPARE(recent[0].name, QString("Unnamed Project 77"));
+}
+
+void TestStorage::delete_keeps_backups_and_assets() {
+    QVERIFY(storage_->save_project(project(20, "Doomed")));
+    QVERIFY(storage_->save_project(project(21, "Kept")));
+    QVERIFY(storage_->add_to_recent_projects(20, "Doomed"));
+    QVERIFY(storage_->add_to_recent_projects(21, "Kept"));
+    const QString assets = storage_->get_project_assets_dir(20);
+    QVERIFY(QFileInfo(assets).isDir());
+
+    QVERIFY(storage_->delete_project(20));
+    QVERIFY(!QFileInfo::exists(storage_->projects_dir() + "/20.json"));
+    QVERIFY(QFileInfo(assets).isDir());
+    QCOMPARE(storage_->get_project_backups(20).size(), size_t(1));
+    const auto recent = RecentProjectEntry::list_from_settings(storage_->load_settings());
+    QCOMPARE(recent.size(), size_t(1));
+    QCOMPARE(recent[0].id, Json(21));
+    QVERIFY(!storage_->delete_project(20));
+}
+
+void TestStorage::restore_backup_is_undoable() {
+    QVERIFY(storage_->save_project(project(30, "P", 1)));
+    QVERIFY(storage_->save_project(project(30, "P", 2)));
+    const QString backup = storage_->get_project_backups(30)[0].path;
+
+    const auto restored = storage_->restore_backup(backup);
+    QVERIFY(restored);
+    QCOMPARE(restored->value("version"), Json(1));
+    QCOMPARE((*storage_->load_project(30)).value("version"), Json(1));
+    const auto backups = storage_->get_project_backups(30);
+    QCOMPARE(backups.size(), size_t(2));
+    QCOMPARE((*json_io::read_file(backups[0].path))["version"].get<int>(), 2);
+}
+
+void TestStorage::restore_refuses_bad_backups_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("no id") << QByteArray("{\"name\": \"x\"}");
+    QTest::newRow("bad id") << QByteArray("{\"id\": \"../x\", \"name\": \"x\"}");
+    QTest::newRow("not json") << QByteArray("{{");
+    QTest::newRow("array") << QByteArray("[]");
+}
+
+void TestStorage::restore_refuses_bad_backups() {
+    QFETCH(QByteArray, content);
+    const QString path = storage_->backups_dir() + "/40_20250101_000000.json";
+    write_bytes(path, content);
+    QVERIFY(!storage_->restore_backup(path));
+    QVERIFY(!storage_->restore_backup(storage_->backups_dir() + "/missing.json"));
+    QVERIFY(QDir(storage_->projects_dir()).isEmpty());
+}
+
+void TestStorage::copy_background_data() {
+    QTest::addColumn<QString>("source_name");
+    QTest::addColumn<QString>("expected_name");
+    QTest::newRow("upper-case extension") << "Plan.JPG"
+                                          << "background.jpg";
+    QTest::newRow("no extension") << "plan"
+                                  << "background.png";
+    QTest::newRow("pdf") << "site.plan.Pdf"
+                         << "background.pdf";
+}
+
+void TestStorage::copy_background() {
+    QFETCH(QString, source_name);
+    QFETCH(QString, expected_name);
+    const QString source = QDir::homePath() + "/" + source_name;
+    write_bytes(source, "first");
+    const QDateTime old(QDate(2020, 5, 1), QTime(12, 0));
+    set_modified(source, old);
+
+    const auto copied = storage_->copy_background_for_project(50, source);
+    QVERIFY(copied);
+    QCOMPARE(*copied, storage_->projects_dir() + "/50_assets/" + expected_name);
+    QCOMPARE(read_bytes(*copied), QByteArray("first"));
+    QCOMPARE(QFileInfo(*copied).lastModified(), old);
+
+    write_bytes(source, "second"); // a new floor plan replaces the previous copy
+    QCOMPARE(*storage_->copy_background_for_project(50, source), *copied);
+    QCOMPARE(read_bytes(*copied), QByteArray("second"));
+    QCOMPARE(QDir(storage_->projects_dir() + "/50_assets").entryList(QDir::Files | QDir::Hidden),
+             QStringList{expected_name});
+    QFile::remove(source);
+}
+
+void TestStorage::copy_background_same_file_and_missing_source() {
+    const QString source = QDir::homePath() + "/plan.png";
+    write_bytes(source, "png");
+    const QString copy = *storage_->copy_background_for_project(60, source);
+    QFile::setPermissions(copy, QFileDevice::ReadOwner);
+    QCOMPARE(*storage_->copy_background_for_project(60, copy), copy);
+    QVERIFY(!storage_->copy_background_for_project(60, QDir::homePath() + "/none.png"));
+    QVERIFY(!storage_->copy_background_for_project(60, QString()));
+    QVERIFY(!storage_->copy_background_for_project("../x", source));
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(source);
+}
+
+DZ_TEST_MAIN(TestStorage)
+#include "tst_storage.moc"
