@@ -205,7 +205,7 @@ Json SpeakerProfile::to_dict() const {
 std::optional<SpeakerProfile> SpeakerProfile::from_dict(const Json& data, QString* error) {
     if (!data.is_object()) {
         if (error)
-            *error = QStringLiteral("a profile must be a JSON object, not a %1")
+            *error = QStringLiteral("expected a JSON object, found %1")
                          .arg(QString::fromUtf8(data.type_name()));
         return std::nullopt;
     }

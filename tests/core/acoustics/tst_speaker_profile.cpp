@@ -235,7 +235,7 @@ private slots:
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("reason");
         QTest::newRow("array") << "[1, 2]"
-                               << "a profile must be a JSON object, not a array";
+                               << "expected a JSON object, found array";
         QTest::newRow("name number") << "{\"name\": 5}"
                                      << "'name' must be text";
         QTest::newRow("taps text") << "{\"power_taps\": \"5, 10\"}"
