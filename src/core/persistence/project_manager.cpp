@@ -1,0 +1,320 @@
+#include "core/persistence/project_manager.h"
+
+#include "core/persistence/local_time.h"
+#include "core/persistence/project_id.h"
+#include "core/persistence/thumbnail_placeholder.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace divuzez {
+
+namespace {
+
+// Sections the editor owns; edited project details never replace them.
+constexpr std::array<std::string_view, 6> EDITOR_KEYS = {
+    "id", "scale_data", "zones_data", "speaker_layout", "obstruction_layout", "preview_thumbnail"};
+
+bool is_editor_key(std::string_view key) {
+    return std::find(EDITOR_KEYS.begin(), EDITOR_KEYS.end(), key) != EDITOR_KEYS.end();
+}
+
+} // namespace
+
+// Sets the update guard for the lifetime of one call, clearing it on every exit.
+class ProjectManager::UpdateGuard {
+public:
+    explicit UpdateGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~UpdateGuard() { flag_ = false; }
+    UpdateGuard(const UpdateGuard&) = delete;
+    UpdateGuard& operator=(const UpdateGuard&) = delete;
+
+private:
+    bool& flag_;
+};
+
+ProjectManager::ProjectManager(Storage& storage, QObject* parent)
+    : QObject(parent), storage_(storage), log_(get_logger("project_manager")) {}
+
+ProjectManager::~ProjectManager() = default;
+
+ScaleManager& ProjectManager::get_scale_manager() {
+    if (!scale_manager_)
+        scale_manager_ = std::make_unique<ScaleManager>([this] { _on_scale_changed(); });
+    return *scale_manager_;
+}
+
+ProjectDocument* ProjectManager::get_current_project_data() {
+    return current_project_data ? &*current_project_data : nullptr;
+}
+
+void ProjectManager::load_scale_from(const ProjectDocument& document) {
+    const UpdateGuard guard(updating_);
+    const Json scale_data = document.scale_data();
+    get_scale_manager().load_scale_data(scale_data.is_null() ? Json::object() : scale_data);
+}
+
+void ProjectManager::open_document(ProjectDocument document) {
+    current_project_id = document.id();
+    current_project_data = std::move(document);
+    reset_modification_flags();
+}
+
+bool ProjectManager::load_project(const Json& project_id) {
+    if (project_id.is_null()) {
+        LOG_ERROR(log_, "No project ID given to load");
+        return false;
+    }
+    try {
+        std::optional<ProjectDocument> document = storage_.load_project(project_id);
+        if (!document) {
+            LOG_ERROR(log_, "Failed to load project {}", project_id.dump());
+            return false;
+        }
+        open_document(std::move(*document));
+        current_project_id = project_id;
+        load_scale_from(*current_project_data);
+        LOG_INFO(log_, "Project loaded: {} - {}", project_id.dump(), current_project_data->name());
+        emit project_loaded(*current_project_data);
+        return true;
+    } catch (const std::exception& e) {
+        LOG_ERROR(log_, "Error loading project {}: {}", project_id.dump(), e.what());
+        return false;
+    }
+}
+
+bool ProjectManager::save_project() {
+    if (current_project_id.is_null() || !current_project_data) {
+        LOG_WARNING(log_, "No project loaded to save");
+        return false;
+    }
+    try {
+        ProjectDocument& document = *current_project_data;
+        document.set("scale_data", get_scale_manager().get_scale_data());
+        if (zones_modified && document.contains("zones_data")) {
+            const QString thumbnail = generate_thumbnail();
+            if (!thumbnail.isEmpty())
+                document.set("preview_thumbnail", thumbnail.toStdString());
+        }
+        document.set("last_modified", iso_local_now().toStdString());
+        const std::optional<ProjectDocument> saved = storage_.save_project(document);
+        if (!saved) {
+            LOG_ERROR(log_, "Failed to save project");
+            return false;
+        }
+        reset_modification_flags();
+        LOG_INFO(log_, "Project saved: {} - {}", saved->id_text(), saved->name());
+        emit project_saved(*saved);
+        return true;
+    } catch (const std::exception& e) {
+        LOG_ERROR(log_, "Error saving project: {}", e.what());
+        return false;
+    }
+}
+
+void ProjectManager::mark_user_change(bool zones_changed) {
+    if (updating_)
+        return;
+    if (zones_changed)
+        zones_modified = true;
+    project_modified = true;
+    emit project_changed();
+}
+
+bool ProjectManager::update_project_data(const Json& data, const QString& section) {
+    if (!current_project_data) {
+        LOG_WARNING(log_, "No project loaded to update");
+        return false;
+    }
+    try {
+        if (section.isEmpty()) {
+            if (!data.is_object()) {
+                LOG_ERROR(log_, "Project data to update must be an object, got {}",
+                          data.type_name());
+                return false;
+            }
+            current_project_data->merge(data);
+            mark_user_change(false);
+            return true;
+        }
+        const bool zones_section = section == QLatin1String("zones_data");
+        if (zones_section && !data.is_object()) {
+            LOG_ERROR(log_, "Zones data to update must be an object, got {}", data.type_name());
+            return false;
+        }
+        current_project_data->set(section.toStdString(), data);
+        mark_user_change(zones_section);
+        return true;
+    } catch (const std::exception& e) {
+        LOG_ERROR(log_, "Error updating project data: {}", e.what());
+        return false;
+    }
+}
+
+bool ProjectManager::update_zones_data(const ZonesData& zones_data) {
+    if (!current_project_data) {
+        LOG_WARNING(log_, "No project loaded to update");
+        return false;
+    }
+    current_project_data->set_zones_data(zones_data);
+    mark_user_change(true);
+    return true;
+}
+
+bool ProjectManager::update_project_details(const Json& details) {
+    if (!current_project_data) {
+        LOG_WARNING(log_, "No project loaded to update");
+        return false;
+    }
+    if (!details.is_object()) {
+        LOG_ERROR(log_, "Project details must be an object, got {}", details.type_name());
+        return false;
+    }
+    const auto open_stem = project_id_stem(current_project_id);
+    const auto details_stem = project_id_stem(details.value("id", Json()));
+    if (!open_stem || open_stem != details_stem) {
+        LOG_WARNING(log_, "Project details for {} do not belong to the open project {}",
+                    details.value("id", Json()).dump(), current_project_id.dump());
+        return false;
+    }
+    try {
+        for (const auto& [key, value] : details.items()) {
+            if (!is_editor_key(key))
+                current_project_data->set(key, value);
+        }
+        LOG_INFO(log_, "Project details updated: {} - {}", *open_stem,
+                 current_project_data->name());
+        return true;
+    } catch (const std::exception& e) {
+        LOG_ERROR(log_, "Error updating project details: {}", e.what());
+        return false;
+    }
+}
+
+std::optional<ProjectDocument> ProjectManager::create_new_project(const QString& name,
+                                                                  const QString& description,
+                                                                  const Json& extra) {
+    if (name.isEmpty()) {
+        LOG_ERROR(log_, "Project name is required");
+        return std::nullopt;
+    }
+    try {
+        // The id is the creation time in whole seconds; a second project
+        // created within the same second takes the next free second so that
+        // it never replaces the first one's file.
+        qint64 id = QDateTime::currentSecsSinceEpoch();
+        while (QFileInfo::exists(*storage_.project_file_path(Json(id))))
+            ++id;
+        const std::string now = iso_local_now().toStdString();
+        ProjectDocument document;
+        document.set("id", id);
+        document.set("name", name.toStdString());
+        document.set("description", description.toStdString());
+        document.set("created_at", now);
+        document.set("last_modified", now);
+        document.set("app_version", Storage::VERSION);
+        document.set("scale_data", get_scale_manager().get_scale_data());
+        if (extra.is_object()) {
+            for (const auto& [key, value] : extra.items()) {
+                if (key != "id")
+                    document.set(key, value);
+            }
+        }
+        std::optional<ProjectDocument> saved = storage_.save_project(document);
+        if (!saved) {
+            LOG_ERROR(log_, "Failed to create new project");
+            return std::nullopt;
+        }
+        open_document(*saved);
+        storage_.add_to_recent_projects(saved->id(), saved->name());
+        LOG_INFO(log_, "New project created: {} - {}", saved->id_text(), saved->name());
+        emit project_loaded(*current_project_data);
+        return saved;
+    } catch (const std::exception& e) {
+        LOG_ERROR(log_, "Error creating project: {}", e.what());
+        return std::nullopt;
+    }
+}
+
+void ProjectManager::set_zones_modified(bool modified) {
+    if (updating_ && modified)
+        return;
+    const bool was_modified = zones_modified;
+    zones_modified = modified;
+    if (modified && !was_modified) {
+        project_modified = true;
+        emit project_changed();
+    }
+}
+
+void ProjectManager::reset_modification_flags() {
+    project_modified = false;
+    zones_modified = false;
+}
+
+QString ProjectManager::generate_thumbnail(int width, int height) {
+    if (zones_view_ && thumbnail_renderer_) {
+        try {
+            const QString rendered = thumbnail_renderer_(width, height);
+            if (!rendered.isEmpty())
+                return rendered;
+            LOG_WARNING(log_, "Zones view could not be rendered, using the placeholder thumbnail");
+        } catch (const std::exception& e) {
+            LOG_ERROR(log_, "Error generating thumbnail: {}", e.what());
+        }
+    }
+    return thumbnail::generate_placeholder(width, height);
+}
+
+std::optional<std::vector<BackupInfo>> ProjectManager::get_project_history() const {
+    if (current_project_id.is_null())
+        return std::nullopt;
+    return storage_.get_project_backups(current_project_id);
+}
+
+bool ProjectManager::restore_backup(const QString& backup_path) {
+    if (backup_path.isEmpty() || !QFileInfo(backup_path).isFile()) {
+        LOG_ERROR(log_, "Backup file does not exist: {}", backup_path);
+        return false;
+    }
+    try {
+        std::optional<ProjectDocument> restored = storage_.restore_backup(backup_path);
+        if (!restored) {
+            LOG_ERROR(log_, "Failed to restore backup: {}", backup_path);
+            return false;
+        }
+        const auto open_stem = project_id_stem(current_project_id);
+        if (open_stem && open_stem == project_id_stem(restored->id())) {
+            const Json open_id = current_project_id;
+            open_document(std::move(*restored));
+            current_project_id = open_id;
+            load_scale_from(*current_project_data);
+            emit project_loaded(*current_project_data);
+        }
+        LOG_INFO(log_, "Backup restored: {}", backup_path);
+        return true;
+    } catch (const std::exception& e) {
+        LOG_ERROR(log_, "Error restoring backup {}: {}", backup_path, e.what());
+        return false;
+    }
+}
+
+void ProjectManager::_on_scale_changed() {
+    if (updating_)
+        return;
+    project_modified = true;
+    emit scale_changed();
+    if (!zones_view_)
+        return;
+    const UpdateGuard guard(updating_);
+    try {
+        zones_view_->recalculate_zone_areas();
+    } catch (const std::exception& e) {
+        LOG_ERROR(log_, "Error recalculating zone areas after scale change: {}", e.what());
+    }
+}
+
+} // namespace divuzez

@@ -1,0 +1,416 @@
+#include "core/persistence/project_manager.h"
+#include "core/persistence/storage.h"
+#include "core/persistence/thumbnail_placeholder.h"
+#include "core/support/json_io.h"
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <memory>
+#include <stdexcept>
+
+using namespace divuzez;
+
+namespace {
+
+Json parse_or_fail(const std::string& text) {
+    auto value = json_io::parse(text);
+    if (!value)
+        qFatal("test JSON does not parse");
+    return *value;
+}
+
+// Stands in for the editor's zones view: recomputes the areas of the zones it
+// shows and, like the real view, reports that as a change of the zones.
+class FakeZonesView : public ZonesViewLink {
+public:
+    FakeZonesView(ProjectManager& manager, QList<ZoneRecord> zones)
+        : manager_(manager), zones_(std::move(zones)) {}
+
+    void recalculate_zone_areas() override {
+        ++calls;
+        if (fail)
+            throw std::runtime_error("broken view");
+        for (ZoneRecord& zone : zones_)
+            zone.recalculate_area(manager_.get_scale_manager().get_scale_factor());
+        manager_.set_zones_modified(true);
+    }
+
+    int calls = 0;
+    bool fail = false;
+
+private:
+    ProjectManager& manager_;
+    QList<ZoneRecord> zones_;
+};
+
+const char* const SQUARE_ZONES =
+    "{\"scale_factor\": 12.0, \"background_path\": null, \"zones\": [{\"id\": \"z\", \"points\": "
+    "[[0, 0], [240, 0], [240, 240], [0, 240]], \"area\": null}]}";
+
+} // namespace
+
+class TestProjectManager : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void create_builds_saves_and_opens();
+    void create_refuses_empty_name();
+    void create_keeps_previous_scale();
+    void creations_within_one_second_get_distinct_ids();
+    void load_clears_flags_and_loads_scale();
+    void load_of_missing_project_fails();
+    void scale_change_recomputes_areas_without_marking_zones();
+    void failing_area_recomputation_clears_the_guard();
+    void set_zones_modified_emits_once();
+    void update_project_data_data();
+    void update_project_data();
+    void save_writes_live_zones_and_clears_flags();
+    void save_thumbnail_data();
+    void save_thumbnail();
+    void save_without_project_fails();
+    void edited_details_keep_unsaved_editor_work();
+    void edited_details_of_another_project_are_refused();
+    void restore_backup_of_open_project_reopens_it();
+    void restore_backup_of_other_project_leaves_open_one();
+    void history_needs_an_open_project();
+    void placeholder_thumbnail_decodes();
+    void thumbnail_text_that_is_no_image_data();
+    void thumbnail_text_that_is_no_image();
+
+private:
+    std::unique_ptr<Storage> storage_;
+    std::unique_ptr<ProjectManager> manager_;
+};
+
+void TestProjectManager::init() {
+    QDir(QDir::homePath() + "/.Zariduvi").removeRecursively();
+    storage_ = std::make_unique<Storage>();
+    manager_ = std::make_unique<ProjectManager>(*storage_);
+}
+
+void TestProjectManager::cleanup() {
+    manager_.reset();
+    storage_.reset();
+}
+
+void TestProjectManager::create_builds_saves_and_opens() {
+    QSignalSpy loaded(manager_.get(), &ProjectManager::project_loaded);
+    manager_->project_modified = true;
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    const auto created = manager_->create_new_project(
+        "Hotel", "Lobby audio",
+        parse_or_fail("{\"project_type\": \"Retail\", \"ups_required\": true}"));
+    QVERIFY(created);
+
+    const Json written =
+        *json_io::read_file(storage_->projects_dir() + "/" + created->id_text() + ".json");
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : written.items())
+        keys.push_back(key);
+    const std::vector<std::string> expected{"id",         "name",          "description",
+                                            "created_at", "last_modified", "app_version",
+                                            "scale_data", "project_type",  "ups_required"};
+    QCOMPARE(keys, expected);
+    QVERIFY(written["id"].is_number_integer());
+    QVERIFY(written["id"].get<qint64>() >= before);
+    QCOMPARE(written["scale_data"], parse_or_fail("{\"scale_factor\": 12.0}"));
+    QVERIFY(!written.contains("zones_data"));
+
+    QCOMPARE(manager_->get_current_project_id(), written["id"]);
+    QVERIFY(!manager_->has_unsaved_changes());
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(loaded.at(0).at(0).value<ProjectDocument>().name(), QString("Hotel"));
+    const auto recent = storage_->load_settings()["recent_projects"];
+    QCOMPARE(recent[0]["id"], written["id"]);
+}
+
+void TestProjectManager::create_refuses_empty_name() {
+    QVERIFY(!manager_->create_new_project(""));
+    QVERIFY(QDir(storage_->projects_dir()).isEmpty());
+    QVERIFY(manager_->get_current_project_id().is_null());
+}
+
+void TestProjectManager::create_keeps_previous_scale() {
+    QVERIFY(manager_->create_new_project("First"));
+    manager_->get_scale_manager().set_scale_factor(30.0);
+    const auto second = manager_->create_new_project("Second");
+    QCOMPARE(second->scale_data()["scale_factor"].get<double>(), 30.0);
+}
+
+void TestProjectManager::creations_within_one_second_get_distinct_ids() {
+    const auto first = manager_->create_new_project("A");
+    const auto second = manager_->create_new_project("B");
+    QVERIFY(first && second);
+    QVERIFY(first->id_text() != second->id_text());
+    QCOMPARE(storage_->load_project(first->id())->name(), QString("A"));
+    QCOMPARE(storage_->get_all_projects().size(), size_t(2));
+}
+
+void TestProjectManager::load_clears_flags_and_loads_scale() {
+    QVERIFY(storage_->save_project(parse_or_fail(
+        "{\"id\": 100, \"name\": \"Scaled\", \"scale_data\": {\"scale_factor\": 48.0}}")));
+    QVERIFY(storage_->save_project(parse_or_fail("{\"id\": 101, \"name\": \"No scale\"}")));
+    QSignalSpy loaded(manager_.get(), &ProjectManager::project_loaded);
+    QSignalSpy changed(manager_.get(), &ProjectManager::scale_changed);
+    manager_->project_modified = true;
+    manager_->zones_modified = true;
+
+    QVERIFY(manager_->load_project(100));
+    QVERIFY(!manager_->has_unsaved_changes());
+    QCOMPARE(manager_->get_scale_manager().get_scale_factor(), 48.0);
+    QVERIFY(manager_->load_project(101)); // no scale section: the scale stays
+    QCOMPARE(manager_->get_scale_manager().get_scale_factor(), 48.0);
+    QCOMPARE(loaded.count(), 2);
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(!manager_->has_unsaved_changes());
+}
+
+void TestProjectManager::load_of_missing_project_fails() {
+    QVERIFY(!manager_->load_project(999));
+    QVERIFY(!manager_->load_project(Json()));
+    QVERIFY(!manager_->load_project("../999"));
+    QVERIFY(!manager_->get_current_project_data());
+}
+
+void TestProjectManager::scale_change_recomputes_areas_without_marking_zones() {
+    QVERIFY(manager_->create_new_project("P"));
+    QVERIFY(manager_->update_project_data(parse_or_fail(SQUARE_ZONES), "zones_data"));
+    manager_->reset_modification_flags();
+    FakeZonesView view(*manager_, manager_->get_current_project_data()->zones_data()->zones());
+    manager_->set_zones_view(&view);
+    QSignalSpy scale(manager_.get(), &ProjectManager::scale_changed);
+
+    QVERIFY(manager_->get_scale_manager().set_scale_factor(24.0));
+    QCOMPARE(view.calls, 1);
+    QCOMPARE(scale.count(), 1);
+    QVERIFY(manager_->project_modified);
+    QVERIFY(!manager_->zones_modified);
+    QVERIFY(!manager_->is_updating());
+    QCOMPARE(*manager_->get_current_project_data()->zones_data()->zones()[0].area(), 100.0);
+    manager_->set_zones_view(nullptr);
+}
+
+void TestProjectManager::failing_area_recomputation_clears_the_guard() {
+    QVERIFY(manager_->create_new_project("P"));
+    FakeZonesView view(*manager_, {});
+    view.fail = true;
+    manager_->set_zones_view(&view);
+    QVERIFY(manager_->get_scale_manager().set_scale_factor(20.0));
+    QCOMPARE(manager_->get_scale_manager().get_scale_factor(), 20.0);
+    QVERIFY(!manager_->is_updating());
+    manager_->set_zones_modified(true);
+    QVERIFY(manager_->zones_modified);
+    manager_->set_zones_view(nullptr);
+}
+
+void TestProjectManager::set_zones_modified_emits_once() {
+    QSignalSpy changed(manager_.get(), &ProjectManager::project_changed);
+    manager_->set_zones_modified(true);
+    manager_->set_zones_modified(true);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(manager_->project_modified);
+    manager_->set_zones_modified(false);
+    QVERIFY(!manager_->zones_modified);
+    QVERIFY(manager_->has_unsaved_changes());
+}
+
+void TestProjectManager::update_project_data_data() {
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("zones_marked");
+    QTest::newRow("zones section") << QString(SQUARE_ZONES) << "zones_data" << true << true;
+    QTest::newRow("other section") << "{\"z1\": {}}"
+                                   << "speaker_layout" << true << false;
+    QTest::newRow("keys merged") << "{\"client_name\": \"ACME\"}"
+                                 << "" << true << false;
+    QTest::newRow("zones not object") << "[1]"
+                                      << "zones_data" << false << false;
+    QTest::newRow("merge not object") << "5"
+                                      << "" << false << false;
+}
+
+void TestProjectManager::update_project_data() {
+    QFETCH(QString, data);
+    QFETCH(QString, section);
+    QFETCH(bool, accepted);
+    QFETCH(bool, zones_marked);
+    QVERIFY(!manager_->update_project_data(Json::object()));
+    QVERIFY(manager_->create_new_project("P"));
+    QSignalSpy changed(manager_.get(), &ProjectManager::project_changed);
+    QCOMPARE(manager_->update_project_data(parse_or_fail(data.toStdString()), section), accepted);
+    QCOMPARE(manager_->zones_modified, zones_marked);
+    QCOMPARE(manager_->project_modified, accepted);
+    QCOMPARE(changed.count(), accepted ? 1 : 0);
+}
+
+void TestProjectManager::save_writes_live_zones_and_clears_flags() {
+    QVERIFY(manager_->create_new_project("P"));
+    ZoneRecord zone;
+    zone.set_id("live");
+    QVERIFY(manager_->update_zones_data(ZonesData(12.0, std::nullopt, {zone})));
+    zone.set("ceiling_height", 15.0); // the canvas edits the shared record later
+    manager_->get_scale_manager().set_scale_factor(36.0);
+    QSignalSpy saved(manager_.get(), &ProjectManager::project_saved);
+
+    QVERIFY(manager_->save_project());
+    QVERIFY(!manager_->has_unsaved_changes());
+    QCOMPARE(saved.count(), 1);
+    const Json written = *json_io::read_file(
+        storage_->projects_dir() + "/" + manager_->get_current_project_data()->id_text() + ".json");
+    QCOMPARE(written["zones_data"]["zones"][0]["ceiling_height"].get<double>(), 15.0);
+    QCOMPARE(written["scale_data"]["scale_factor"].get<double>(), 36.0);
+}
+
+void TestProjectManager::save_thumbnail_data() {
+    QTest::addColumn<bool>("zones_modified");
+    QTest::addColumn<bool>("with_view");
+    QTest::addColumn<QString>("expected"); // "keep", "placeholder" or "rendered"
+    QTest::newRow("zones unchanged") << false << true << "keep";
+    QTest::newRow("no zones view") << true << false << "placeholder";
+    QTest::newRow("zones view") << true << true << "rendered";
+}
+
+void TestProjectManager::save_thumbnail() {
+    QFETCH(bool, zones_modified);
+    QFETCH(bool, with_view);
+    QFETCH(QString, expected);
+    QVERIFY(manager_->create_new_project("P"));
+    manager_->get_current_project_data()->set("preview_thumbnail", "old");
+    QVERIFY(manager_->update_project_data(parse_or_fail(SQUARE_ZONES), "zones_data"));
+    manager_->zones_modified = zones_modified;
+    FakeZonesView view(*manager_, {});
+    if (with_view)
+        manager_->set_zones_view(&view);
+    QImage rendered(300, 200, QImage::Format_RGB32);
+    rendered.fill(Qt::red);
+    manager_->set_thumbnail_renderer([&](int w, int h) {
+        return w == 300 && h == 200 ? thumbnail::image_to_base64(rendered) : QString();
+    });
+
+    QVERIFY(manager_->save_project());
+    const QString stored =
+        *storage_->load_project(manager_->get_current_project_id())->preview_thumbnail();
+    if (expected == "keep") {
+        QCOMPARE(stored, QString("old"));
+    } else {
+        const QImage image = thumbnail::base64_to_image(stored);
+        QCOMPARE(image.size(), QSize(300, 200));
+        QCOMPARE(image.pixelColor(0, 0),
+                 expected == "rendered" ? QColor(Qt::red) : QColor(240, 240, 240));
+    }
+    manager_->set_zones_view(nullptr);
+}
+
+void TestProjectManager::save_without_project_fails() {
+    QVERIFY(!manager_->save_project());
+}
+
+void TestProjectManager::edited_details_keep_unsaved_editor_work() {
+    const auto created =
+        manager_->create_new_project("Before", "", parse_or_fail("{\"client_name\": \"X\"}"));
+    QVERIFY(manager_->update_project_data(parse_or_fail(SQUARE_ZONES), "zones_data"));
+    const ZoneRecord live = manager_->get_current_project_data()->zones_data()->zones()[0];
+
+    // The browser saved the edited details from its own copy of the project.
+    Json details = storage_->load_project(created->id())->to_json();
+    details["name"] = "After";
+    details["client_name"] = "Y";
+    details["zones_data"] = Json::object();
+    QVERIFY(storage_->save_project(details));
+    QVERIFY(manager_->update_project_details(details));
+
+    ProjectDocument* open = manager_->get_current_project_data();
+    QCOMPARE(open->name(), QString("After"));
+    QCOMPARE(open->text_or("client_name"), QString("Y"));
+    QVERIFY(open->zones_data()->zones()[0].same_record(live));
+    QVERIFY(manager_->zones_modified && manager_->project_modified);
+
+    QVERIFY(manager_->save_project());
+    const auto reloaded = storage_->load_project(created->id());
+    QCOMPARE(reloaded->name(), QString("After"));
+    QCOMPARE(reloaded->zones_data()->zones().size(), 1);
+}
+
+void TestProjectManager::edited_details_of_another_project_are_refused() {
+    QVERIFY(!manager_->update_project_details(parse_or_fail("{\"id\": 1, \"name\": \"x\"}")));
+    QVERIFY(manager_->create_new_project("Open"));
+    QVERIFY(!manager_->update_project_details(parse_or_fail("{\"id\": 1, \"name\": \"x\"}")));
+    QVERIFY(!manager_->update_project_details(parse_or_fail("{\"name\": \"x\"}")));
+    QVERIFY(!manager_->update_project_details(Json::array()));
+    QCOMPARE(manager_->get_current_project_data()->name(), QString("Open"));
+}
+
+void TestProjectManager::restore_backup_of_open_project_reopens_it() {
+    QVERIFY(storage_->save_project(parse_or_fail(
+        "{\"id\": 200, \"name\": \"V1\", \"scale_data\": {\"scale_factor\": 18.0}}")));
+    QVERIFY(storage_->save_project(parse_or_fail(
+        "{\"id\": 200, \"name\": \"V2\", \"scale_data\": {\"scale_factor\": 36.0}}")));
+    QVERIFY(manager_->load_project(200));
+    manager_->project_modified = true;
+    QSignalSpy loaded(manager_.get(), &ProjectManager::project_loaded);
+
+    const auto history = manager_->get_project_history();
+    QCOMPARE(history->size(), size_t(1));
+    QVERIFY(manager_->restore_backup(history->front().path));
+    QCOMPARE(manager_->get_current_project_data()->name(), QString("V1"));
+    QCOMPARE(manager_->get_scale_manager().get_scale_factor(), 18.0);
+    QVERIFY(!manager_->has_unsaved_changes());
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(manager_->get_project_history()->size(), size_t(2));
+}
+
+void TestProjectManager::restore_backup_of_other_project_leaves_open_one() {
+    QVERIFY(storage_->save_project(parse_or_fail("{\"id\": 300, \"name\": \"Other V1\"}")));
+    QVERIFY(storage_->save_project(parse_or_fail("{\"id\": 300, \"name\": \"Other V2\"}")));
+    QVERIFY(storage_->save_project(parse_or_fail("{\"id\": 301, \"name\": \"Open\"}")));
+    QVERIFY(manager_->load_project(301));
+    manager_->project_modified = true;
+    QSignalSpy loaded(manager_.get(), &ProjectManager::project_loaded);
+
+    QVERIFY(manager_->restore_backup(storage_->get_project_backups(300).front().path));
+    QCOMPARE(storage_->load_project(300)->name(), QString("Other V1"));
+    QCOMPARE(manager_->get_current_project_data()->name(), QString("Open"));
+    QVERIFY(manager_->project_modified);
+    QCOMPARE(loaded.count(), 0);
+    QVERIFY(!manager_->restore_backup(QString()));
+    QVERIFY(!manager_->restore_backup(storage_->backups_dir() + "/missing.json"));
+}
+
+void TestProjectManager::history_needs_an_open_project() {
+    QVERIFY(!manager_->get_project_history());
+    QVERIFY(manager_->create_new_project("P"));
+    QVERIFY(manager_->get_project_history()->empty());
+}
+
+void TestProjectManager::placeholder_thumbnail_decodes() {
+    const QImage image = thumbnail::base64_to_image(manager_->generate_thumbnail());
+    QCOMPARE(image.size(), QSize(300, 200));
+    QCOMPARE(image.pixelColor(0, 0), QColor(240, 240, 240));
+    QCOMPARE(image.pixelColor(5, 100), QColor(200, 200, 200));
+    bool has_text = false;
+    for (int x = 0; x < 300 && !has_text; ++x)
+        has_text = image.pixelColor(x, 100).lightness() < 100;
+    QVERIFY(has_text);
+    QCOMPARE(thumbnail::base64_to_image(thumbnail::generate_placeholder(120, 80)).size(),
+             QSize(120, 80));
+}
+
+void TestProjectManager::thumbnail_text_that_is_no_image_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << "";
+    QTest::newRow("not base64") << "***not base64***";
+    QTest::newRow("base64 of text") << QString::fromLatin1(QByteArray("hello").toBase64());
+}
+
+void TestProjectManager::thumbnail_text_that_is_no_image() {
+    QFETCH(QString, text);
+    QVERIFY(thumbnail::base64_to_image(text).isNull());
+}
+
+DZ_TEST_MAIN(TestProjectManager)
+#include "tst_project_manager.moc"
