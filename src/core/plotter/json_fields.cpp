@@ -66,4 +66,29 @@ Json point_array(double x, double y) {
     return Json::array({x, y});
 }
 
+Json sanitized_zone_layout(const Json& layout, const Logger& log) {
+    Json result = Json::object();
+    if (!layout.is_object()) {
+        if (!layout.is_null())
+            LOG_WARNING(log, "Ignoring layout that is not an object");
+        return result;
+    }
+    for (const auto& [zone_id, items] : layout.items()) {
+        if (!items.is_object()) {
+            LOG_WARNING(log, "Ignoring entries of zone {}: not an object", zone_id);
+            continue;
+        }
+        Json zone = Json::object();
+        for (const auto& [item_id, record] : items.items()) {
+            if (!record.is_object()) {
+                LOG_WARNING(log, "Ignoring entry {} of zone {}: not an object", item_id, zone_id);
+                continue;
+            }
+            zone[item_id] = record;
+        }
+        result[zone_id] = std::move(zone);
+    }
+    return result;
+}
+
 } // namespace divuzez::json_fields

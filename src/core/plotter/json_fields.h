@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/support/json_io.h"
+#include "core/support/logger.h"
 
 #include <QPointF>
 #include <QString>
@@ -32,5 +33,11 @@ std::optional<QPointF> position(const Json& record);
 
 // The [x, y] array the records store.
 Json point_array(double x, double y);
+
+// A clean copy of a per-zone layout read from a file (zone id text -> { item
+// id -> record }): zone entries and records that are not objects are dropped,
+// each with a warning on `log`; every object record is kept unchanged, however
+// odd its values. Anything that is not an object gives an empty layout.
+Json sanitized_zone_layout(const Json& layout, const Logger& log);
 
 } // namespace divuzez::json_fields
