@@ -330,7 +330,11 @@ bool Storage::delete_project(const Json& project_id) const {
     }
     try {
         const QString stem = *project_id_stem(project_id);
-        _create_backup(stem);
+        // Without a backup the deletion could not be undone: keep the file.
+        if (!_create_backup(stem)) {
+            LOG_ERROR(log_, "Project not deleted because no backup could be made: {}", stem);
+            return false;
+        }
         QFile file(*path);
         if (!file.remove()) {
             LOG_ERROR(log_, "Error deleting project {}: {}", stem, file.errorString());

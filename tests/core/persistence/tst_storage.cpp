@@ -91,6 +91,7 @@ private slots:
     void recent_list_moves_and_caps();
     void recent_list_names_unnamed_projects();
     void delete_keeps_backups_and_assets();
+    void delete_without_backup_keeps_the_file();
     void restore_backup_is_undoable();
     void restore_refuses_bad_backups_data();
     void restore_refuses_bad_backups();
@@ -418,6 +419,14 @@ void TestStorage::delete_keeps_backups_and_assets() {
     QCOMPARE(recent.size(), size_t(1));
     QCOMPARE(recent[0].id, Json(21));
     QVERIFY(!storage_->delete_project(20));
+}
+
+void TestStorage::delete_without_backup_keeps_the_file() {
+    QVERIFY(storage_->save_project(project(22, "Precious")));
+    QVERIFY(QDir(storage_->backups_dir()).removeRecursively());
+    write_bytes(storage_->backups_dir(), "not a folder");
+    QVERIFY(!storage_->delete_project(22));
+    QCOMPARE(storage_->load_project(22)->name(), QString("Precious"));
 }
 
 void TestStorage::restore_backup_is_undoable() {
