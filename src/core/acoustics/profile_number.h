@@ -39,4 +39,10 @@ private:
     bool integer_ = false;
 };
 
+// Lets a ProfileNumber be assigned to a Json value directly (`record["power"] = tap`),
+// keeping its integer or real form.
+inline void to_json(Json& json, const ProfileNumber& number) {
+    json = number.to_json();
+}
+
 } // namespace divuzez

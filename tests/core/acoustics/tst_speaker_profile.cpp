@@ -311,6 +311,15 @@ private slots:
         QCOMPARE(json_io::dump(again->to_dict()), expected);
     }
 
+    void numbers_assign_to_json_in_their_form() {
+        const SpeakerProfile p;
+        Json record = Json::object();
+        record["dispersion_angle"] = p.dispersion_angle_h;
+        record["sensitivity"] = p.sensitivity;
+        QCOMPARE(json_io::dump(record),
+                 std::string("{\n  \"dispersion_angle\": 90,\n  \"sensitivity\": 89.0\n}"));
+    }
+
     void key_and_file_name_data() {
         QTest::addColumn<QString>("manufacturer");
         QTest::addColumn<QString>("name");
