@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/support/json_io.h"
+
+namespace divuzez {
+
+// What one report is made from: plain copies of the project's sections. The
+// reports only read them.
+struct ReportData {
+    // The project document's fields (an empty map for a material list).
+    Json project_data = Json::object();
+    // `zones` (array of zone records) and `scale_factor` (pixels per foot).
+    Json zones_data = Json::object();
+    // Zone id text -> speaker id -> speaker record, or null.
+    Json speaker_layout = nullptr;
+    // Zone id text -> obstruction id -> obstruction record, or null.
+    Json obstruction_layout = nullptr;
+
+    // Every format writes its speaker form exactly when the speaker layout is
+    // a non-empty map, and its zones form otherwise.
+    bool speaker_form() const { return speaker_layout.is_object() && !speaker_layout.empty(); }
+};
+
+} // namespace divuzez
