@@ -7,6 +7,7 @@
 #include "ui/dialogs/project_dialog.h"
 #include "ui/dialogs/project_fields.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -168,7 +169,6 @@ void TestProjectDialog::blank_name_is_refused() {
     QCOMPARE(dialog.exec(), int(QDialog::Rejected));
     QCOMPARE(alerts, QStringList{"Validation Error|Project name is required."});
     QVERIFY(dialog.isVisible());
-    QTRY_VERIFY(dialog.name_edit()->hasFocus() || !QApplication::focusWidget());
     QCOMPARE(dialog.focusWidget(), dialog.name_edit());
 }
 
@@ -219,7 +219,8 @@ void TestProjectDialog::data_has_documented_key_order() {
     QCOMPARE(keys_of(dialog.get_project_data()), expected);
 
     ProjectDialog edit(nullptr, parse_json("{\"id\": 7, \"name\": \"A\", \"zeta\": 1}"));
-    QCOMPARE(keys_of(edit.get_project_data()), expected + QStringList{"id", "created_at", "zeta"});
+    const QStringList with_carried = expected + QStringList{"id", "created_at", "zeta"};
+    QCOMPARE(keys_of(edit.get_project_data()), with_carried);
     QCOMPARE(edit.get_project_data()["created_at"], Json());
 }
 

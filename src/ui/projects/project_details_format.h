@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/support/json_io.h"
+
+#include <QString>
+
+// Texts of the project details panel and list rows, derived from a project document.
+namespace divuzez::project_details {
+
+// "120V AC only", or "120V AC + " and the extra power needs joined by ", ".
+QString power_text(const Json& project);
+
+// "Due: Jun 01, 2025" for an ISO 8601 date or date-time (a trailing "Z" is
+// UTC), "Due: " and the raw text when it does not parse, empty without a date.
+QString due_text(const Json& project);
+
+// The first 10 characters of a stored time (its date part), or empty.
+QString date_part(const Json& project, const char* key);
+
+// Description cut to its first 77 characters and "..." when longer than 80.
+QString short_description(const QString& description);
+
+// Inserts invisible break opportunities into runs of more than `run`
+// characters without spaces, so that a word-wrapped label can wrap a very
+// long name instead of widening its page.
+QString breakable(const QString& text, int run = 12);
+
+} // namespace divuzez::project_details

@@ -1,0 +1,265 @@
+#include "ui/projects/project_tab.h"
+
+#include "core/persistence/project_id.h"
+#include "core/persistence/project_manager.h"
+#include "core/persistence/storage.h"
+#include "ui/dialogs/alert_dialog.h"
+#include "ui/projects/project_details_widget.h"
+#include "ui/projects/project_item_widget.h"
+#include "ui/styles/border_radius.h"
+#include "ui/styles/button_styles.h"
+#include "ui/styles/colors.h"
+#include "ui/styles/spacing.h"
+#include "ui/styles/typography.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace divuzez {
+
+namespace {
+
+constexpr int PAGE_MARGIN = 8;
+constexpr int CARD_MARGIN = 16;
+
+QPushButton* make_button(const QString& text, const QString& style, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setStyleSheet(style);
+    return button;
+}
+
+} // namespace
+
+ProjectTab::ProjectTab(Storage& storage, ProjectManager& project_manager, QWidget* parent)
+    : QWidget(parent), storage_(storage), project_manager_(project_manager),
+      log_(get_logger("project_tab")) {
+    build_ui();
+    load_projects();
+}
+
+QFrame* ProjectTab::build_card(const QString& title, QVBoxLayout** content) {
+    auto* card = new QFrame(this);
+    card->setObjectName(QStringLiteral("project_card"));
+    card->setStyleSheet(QStringLiteral("QFrame#project_card { background-color: %1;"
+                                       " border: 1px solid %2; border-radius: %3px; }")
+                            .arg(Colors::WHITE, Colors::BORDER_LIGHT)
+                            .arg(BorderRadius::LG));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(CARD_MARGIN, CARD_MARGIN, CARD_MARGIN, CARD_MARGIN);
+    layout->setSpacing(Spacing::MD);
+
+    auto* title_label = new QLabel(title, card);
+    title_label->setObjectName(QStringLiteral("card_title"));
+    title_label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3;"
+                                              " border: none; background: transparent;")
+                                   .arg(Colors::TEXT_PRIMARY)
+                                   .arg(Typography::FONT_SIZE_MD)
+                                   .arg(Typography::FONT_WEIGHT_SEMIBOLD));
+    layout->addWidget(title_label);
+    auto* line = new QFrame(card);
+    line->setFixedHeight(2);
+    line->setStyleSheet(QStringLiteral("background-color: %1; border: none;").arg(Colors::PRIMARY));
+    layout->addWidget(line);
+    *content = layout;
+    return card;
+}
+
+void ProjectTab::build_ui() {
+    setObjectName(QStringLiteral("project_tab"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(
+        QStringLiteral("QWidget#project_tab { background-color: %1; }").arg(Colors::BG_SECONDARY));
+    auto* page = new QHBoxLayout(this);
+    page->setContentsMargins(PAGE_MARGIN, PAGE_MARGIN, PAGE_MARGIN, PAGE_MARGIN);
+    page->setSpacing(PAGE_MARGIN);
+
+    QVBoxLayout* list_column = nullptr;
+    QFrame* list_card = build_card(tr("Projects"), &list_column);
+    list_ = new QListWidget(list_card);
+    list_->setObjectName(QStringLiteral("project_list"));
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setStyleSheet(QStringLiteral("QListWidget { border: none; background: transparent;"
+                                        " outline: none; }"
+                                        " QListWidget::item { border-radius: %1px; }"
+                                        " QListWidget::item:selected { background-color: %2;"
+                                        " border: 1px solid %3; }")
+                             .arg(BorderRadius::LG)
+                             .arg(Colors::PRIMARY_LIGHT, Colors::PRIMARY));
+    list_column->addWidget(list_, 1);
+    auto* list_buttons = new QHBoxLayout();
+    list_buttons->setSpacing(Spacing::BASE);
+    new_button_ = make_button(tr("New Project"), ButtonStyles::get_primary_button_style(), this);
+    import_button_ =
+        make_button(tr("Import Project"), ButtonStyles::get_secondary_button_style(), this);
+    delete_button_ =
+        make_button(tr("Delete Project"), ButtonStyles::get_danger_button_style(), this);
+    list_buttons->addWidget(new_button_);
+    list_buttons->addWidget(import_button_);
+    list_buttons->addWidget(delete_button_);
+    list_column->addLayout(list_buttons);
+    page->addWidget(list_card, 1);
+
+    QVBoxLayout* details_column = nullptr;
+    QFrame* details_card = build_card(tr("Project Details"), &details_column);
+    details_ = new ProjectDetailsWidget(details_card);
+    details_column->addWidget(details_, 1);
+    auto* details_buttons = new QHBoxLayout();
+    details_buttons->setSpacing(Spacing::BASE);
+    open_button_ =
+        make_button(tr("Open in Editor"), ButtonStyles::get_primary_button_style(), this);
+    edit_button_ =
+        make_button(tr("Edit Details"), ButtonStyles::get_secondary_button_style(), this);
+    export_button_ = make_button(tr("Export"), ButtonStyles::get_secondary_button_style(), this);
+    details_buttons->addWidget(open_button_);
+    details_buttons->addWidget(edit_button_);
+    details_buttons->addWidget(export_button_);
+    details_buttons->addStretch();
+    details_column->addLayout(details_buttons);
+    page->addWidget(details_card, 1);
+
+    set_project_buttons_enabled(false);
+
+    connect(list_, &QListWidget::itemSelectionChanged, this, &ProjectTab::on_project_selected);
+    connect(list_, &QListWidget::itemDoubleClicked, this, &ProjectTab::on_item_double_clicked);
+    connect(new_button_, &QPushButton::clicked, this, &ProjectTab::on_new_project);
+    connect(import_button_, &QPushButton::clicked, this, &ProjectTab::on_open_project);
+    connect(delete_button_, &QPushButton::clicked, this, &ProjectTab::on_delete_project);
+    connect(open_button_, &QPushButton::clicked, this, &ProjectTab::on_open_in_editor);
+    connect(edit_button_, &QPushButton::clicked, this, &ProjectTab::on_edit_project);
+    connect(export_button_, &QPushButton::clicked, this, &ProjectTab::on_export_project);
+}
+
+void ProjectTab::load_projects() {
+    list_->clear();
+    for (const ProjectDocument& project : storage_.get_all_projects()) {
+        const Json json = project.to_json();
+        const QString id = project.id_text();
+        if (id.isEmpty()) {
+            LOG_WARNING(log_, "Skipping project without id: {}", project.name());
+            continue;
+        }
+        auto* item = new QListWidgetItem(list_);
+        item->setData(Qt::UserRole, id);
+        auto* row = new ProjectItemWidget(json);
+        item->setSizeHint(row->sizeHint());
+        list_->setItemWidget(item, row);
+        connect(row, &ProjectItemWidget::clicked, this,
+                [this](const QString& project_id) { select_project_by_id(project_id); });
+    }
+    LOG_DEBUG(log_, "Project list shows {} projects", list_->count());
+}
+
+bool ProjectTab::select_project_by_id(const QString& project_id) {
+    if (project_id.isEmpty()) {
+        return false;
+    }
+    for (int row = 0; row < list_->count(); ++row) {
+        QListWidgetItem* item = list_->item(row);
+        if (item->data(Qt::UserRole).toString() == project_id) {
+            list_->setCurrentItem(item);
+            return true;
+        }
+    }
+    LOG_WARNING(log_, "Project not found in list: {}", project_id);
+    return false;
+}
+
+void ProjectTab::on_project_selected() {
+    const QList<QListWidgetItem*> selected = list_->selectedItems();
+    if (selected.isEmpty()) {
+        show_nothing();
+        return;
+    }
+    const QString id = selected.first()->data(Qt::UserRole).toString();
+    const std::optional<ProjectDocument> project = storage_.load_project(Json(id.toStdString()));
+    if (!project) {
+        // The file went away (or became unreadable) after the list was built.
+        // Show nothing rather than another project's details under this row,
+        // and rebuild the list once control returns to the event loop.
+        LOG_WARNING(log_, "Cannot preview project {}; refreshing the list", id);
+        show_nothing();
+        QTimer::singleShot(0, this, &ProjectTab::load_projects);
+        return;
+    }
+    show_details(*project, id);
+}
+
+bool ProjectTab::load_project_data(const QString& project_id) {
+    const std::optional<ProjectDocument> project =
+        project_id.isEmpty() ? std::nullopt : storage_.load_project(Json(project_id.toStdString()));
+    if (!project) {
+        show_error(tr("Failed to load project %1").arg(project_id));
+        return false;
+    }
+    show_details(*project, project_id);
+    const QString name = project->name().isEmpty() ? tr("Unnamed Project") : project->name();
+    emit project_selected(project_id, name);
+    return true;
+}
+
+bool ProjectTab::load_project(const QString& project_id) {
+    if (project_id.isEmpty() || !storage_.load_project(Json(project_id.toStdString()))) {
+        return false;
+    }
+    if (!select_project_by_id(project_id)) {
+        load_projects();
+        if (!select_project_by_id(project_id)) {
+            return false;
+        }
+    }
+    if (!load_project_data(project_id)) {
+        return false;
+    }
+    project_manager_.reset_modification_flags();
+    return true;
+}
+
+void ProjectTab::on_open_in_editor() {
+    if (!current_project_id_.isEmpty()) {
+        emit open_project_requested(current_project_id_);
+    }
+}
+
+void ProjectTab::on_item_double_clicked(QListWidgetItem* item) {
+    if (item == nullptr) {
+        return;
+    }
+    current_project_id_ = item->data(Qt::UserRole).toString();
+    on_open_in_editor();
+}
+
+void ProjectTab::show_details(const ProjectDocument& project, const QString& project_id) {
+    details_->show_project(project.to_json());
+    set_project_buttons_enabled(true);
+    current_project_id_ = project_id;
+}
+
+void ProjectTab::show_nothing() {
+    set_project_buttons_enabled(false);
+    current_project_id_.clear();
+    details_->show_placeholder();
+}
+
+void ProjectTab::set_project_buttons_enabled(bool enabled) {
+    for (QPushButton* button : {delete_button_, open_button_, edit_button_, export_button_}) {
+        button->setEnabled(enabled);
+    }
+}
+
+bool ProjectTab::is_open_project(const QString& project_id) const {
+    const std::optional<QString> open = project_id_stem(project_manager_.current_project_id);
+    return open && *open == project_id;
+}
+
+void ProjectTab::show_error(const QString& message) {
+    AlertDialog::show_error(this, tr("Error"), message);
+}
+
+} // namespace divuzez

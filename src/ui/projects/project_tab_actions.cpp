@@ -1,0 +1,162 @@
+// The page's project-level actions: new, edit details, import, delete, export.
+
+#include "core/persistence/project_manager.h"
+#include "core/persistence/storage.h"
+#include "core/support/app_paths.h"
+#include "ui/dialogs/alert_dialog.h"
+#include "ui/dialogs/confirm_dialog.h"
+#include "ui/dialogs/file_chooser.h"
+#include "ui/dialogs/project_dialog.h"
+#include "ui/projects/project_tab.h"
+
+#include <QDir>
+#include <QListWidget>
+
+namespace divuzez {
+
+namespace {
+
+const char* const PROJECT_FILE_FILTER = "Project Files (*.json)";
+
+// A file name proposed from a project name: path separators and characters
+// that most file systems refuse become "_".
+QString proposed_file_name(const QString& name) {
+    QString stem = name.trimmed();
+    for (QChar& c : stem) {
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 0x20) {
+            c = QLatin1Char('_');
+        }
+    }
+    if (stem.isEmpty() || stem == QLatin1String(".") || stem == QLatin1String("..")) {
+        stem = QStringLiteral("Project");
+    }
+    return stem + QStringLiteral(".json");
+}
+
+} // namespace
+
+void ProjectTab::on_new_project() {
+    ProjectDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    Json data = dialog.get_project_data();
+    const QString name = QString::fromStdString(data.value("name", std::string()));
+    const QString description = QString::fromStdString(data.value("description", std::string()));
+    data.erase("name");
+    data.erase("description");
+    const std::optional<ProjectDocument> created =
+        project_manager_.create_new_project(name, description, data);
+    if (!created) {
+        show_error(tr("Failed to save new project"));
+        return;
+    }
+    const QString id = created->id_text();
+    load_projects();
+    select_project_by_id(id);
+    current_project_id_ = id;
+    emit project_selected(id, created->name());
+}
+
+void ProjectTab::on_edit_project() {
+    const QString id = current_project_id_;
+    const std::optional<ProjectDocument> project =
+        id.isEmpty() ? std::nullopt : storage_.load_project(Json(id.toStdString()));
+    if (!project) {
+        show_error(tr("Failed to load project %1").arg(id));
+        return;
+    }
+    ProjectDialog dialog(this, project->to_json());
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const std::optional<ProjectDocument> saved = storage_.save_project(dialog.get_project_data());
+    if (!saved) {
+        show_error(tr("Failed to save project changes"));
+        return;
+    }
+    // The file now holds the new details over the last saved sections. When
+    // this is the project open in the editor, its document takes the details
+    // over too, keeping its unsaved zones and layouts and its modification
+    // flags, so that the next save neither undoes the details nor loses the
+    // editor's work. The editor pages are not reloaded for the same reason.
+    if (is_open_project(id)) {
+        project_manager_.update_project_details(saved->to_json());
+    }
+    load_projects();
+    select_project_by_id(id);
+    emit project_details_changed(id, saved->name());
+}
+
+void ProjectTab::on_open_project() {
+    const QString path = FileChooser::get_open_file_name(
+        this, tr("Open Project"), app_paths::home_dir(), tr(PROJECT_FILE_FILTER));
+    if (path.isEmpty()) {
+        return;
+    }
+    std::string error;
+    const std::optional<Json> data = json_io::read_file(path, &error);
+    if (!data) {
+        LOG_ERROR(log_, "Failed to open project file {}: {}", path, error);
+        show_error(tr("Failed to open project: %1").arg(QString::fromStdString(error)));
+        return;
+    }
+    const std::optional<ProjectDocument> saved = storage_.save_project(*data);
+    if (!saved) {
+        LOG_ERROR(log_, "Failed to import project from {}", path);
+        show_error(tr("Failed to import project"));
+        return;
+    }
+    LOG_INFO(log_, "Project imported from {}: {}", path, saved->id_text());
+    load_projects();
+    select_project_by_id(saved->id_text());
+}
+
+void ProjectTab::on_delete_project() {
+    const QString id = current_project_id_;
+    if (id.isEmpty()) {
+        return;
+    }
+    if (!ConfirmDialog::ask(
+            this, tr("Delete Project"),
+            tr("Are you sure you want to delete this project? This cannot be undone."),
+            tr("Delete Project"), tr("Cancel"), true)) {
+        return;
+    }
+    if (!storage_.delete_project(Json(id.toStdString()))) {
+        show_error(tr("Failed to delete project"));
+        return;
+    }
+    load_projects();
+    list_->clearSelection();
+    show_nothing();
+    emit project_deleted(id);
+}
+
+void ProjectTab::on_export_project() {
+    const QString id = current_project_id_;
+    const std::optional<ProjectDocument> project =
+        id.isEmpty() ? std::nullopt : storage_.load_project(Json(id.toStdString()));
+    if (!project) {
+        show_error(tr("Failed to load project for export"));
+        return;
+    }
+    const QString proposed =
+        QDir(app_paths::home_dir()).filePath(proposed_file_name(project->name()));
+    const QString path = FileChooser::get_save_file_name(this, tr("Export Project"), proposed,
+                                                         tr(PROJECT_FILE_FILTER));
+    if (path.isEmpty()) {
+        return;
+    }
+    std::string error;
+    if (!json_io::write_file_direct(path, project->to_json(), json_io::TextMode::AsciiEscaped,
+                                    &error)) {
+        LOG_ERROR(log_, "Failed to export project {} to {}: {}", id, path, error);
+        show_error(tr("Failed to export project: %1").arg(QString::fromStdString(error)));
+        return;
+    }
+    LOG_INFO(log_, "Project {} exported to {}", id, path);
+    AlertDialog::show_info(this, tr("Success"), tr("Project exported to:\n%1").arg(path));
+}
+
+} // namespace divuzez
