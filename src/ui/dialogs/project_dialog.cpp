@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <string>
 
 namespace divuzez {
@@ -114,6 +115,41 @@ QDate parse_stored_date(const QString& text) {
     return QDateTime::fromString(text, Qt::ISODateWithMs).date();
 }
 
+// Gives the labels of every section the same width, right-aligned, so the
+// fields of all cards line up in one column; a label beside a one-line field
+// is centred on it.
+void align_form_labels(QWidget* content) {
+    constexpr int ONE_LINE_MAX_HEIGHT = 40;
+    struct Row {
+        QLabel* label;
+        int field_height;
+    };
+    QList<Row> rows;
+    int widest = 0;
+    for (QFormLayout* form : content->findChildren<QFormLayout*>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* label_item = form->itemAt(row, QFormLayout::LabelRole);
+            QLayoutItem* field_item = form->itemAt(row, QFormLayout::FieldRole);
+            auto* label =
+                label_item != nullptr ? qobject_cast<QLabel*>(label_item->widget()) : nullptr;
+            if (label == nullptr) {
+                continue;
+            }
+            rows.append({label, field_item != nullptr ? field_item->sizeHint().height() : 0});
+            widest = std::max(widest, label->sizeHint().width());
+        }
+    }
+    for (const Row& row : rows) {
+        row.label->setMinimumWidth(widest);
+        if (row.field_height <= ONE_LINE_MAX_HEIGHT) {
+            row.label->setMinimumHeight(row.field_height);
+            row.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        } else {
+            row.label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        }
+    }
+}
+
 Json to_json(const QString& text) {
     return text.toStdString();
 }
@@ -167,6 +203,7 @@ void ProjectDialog::build_form() {
         build_edit_notice(column);
     }
     column->addStretch();
+    align_form_labels(content);
     scroll->setWidget(content);
     root->addWidget(scroll, 1);
 

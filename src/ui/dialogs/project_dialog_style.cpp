@@ -15,12 +15,17 @@ namespace divuzez {
 
 namespace {
 
-QString arrow_image_rule() {
+// The drop-down button with the shipped arrow image; without the image the
+// style's own arrow is kept, since a styled button would otherwise show none.
+QString drop_down_rules() {
     const QString path = app_paths::data_dir() + QStringLiteral("/resources/arrow_down.svg");
     if (!QFileInfo::exists(path)) {
         return {};
     }
-    return QStringLiteral("QComboBox::down-arrow, QDateEdit::down-arrow {"
+    return QStringLiteral("QComboBox::drop-down, QDateEdit::drop-down { border: none;"
+                          " width: 24px; subcontrol-origin: padding;"
+                          " subcontrol-position: center right; }\n"
+                          "QComboBox::down-arrow, QDateEdit::down-arrow {"
                           " image: url(%1); width: 10px; height: 6px; }\n")
         .arg(path);
 }
@@ -48,7 +53,7 @@ QString project_dialog_style_sheet() {
                  .arg(Typography::FONT_SIZE_BASE);
     sheet +=
         QStringLiteral("QLabel#hint { color: %1; font-style: italic; }\n").arg(Colors::TEXT_MUTED);
-    sheet += QStringLiteral("QCheckBox { color: %1; font-size: %2px; background: transparent; }\n")
+    sheet += QStringLiteral("QCheckBox { color: %1; font-size: %2px; }\n")
                  .arg(Colors::TEXT_PRIMARY)
                  .arg(Typography::FONT_SIZE_BASE);
     sheet += QStringLiteral("QLineEdit, QPlainTextEdit, QComboBox, QDateEdit {"
@@ -63,10 +68,7 @@ QString project_dialog_style_sheet() {
     sheet += QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus,"
                             " QDateEdit:focus { border: 2px solid %1; }\n")
                  .arg(Colors::PRIMARY);
-    sheet += QStringLiteral("QComboBox::drop-down, QDateEdit::drop-down { border: none;"
-                            " width: 24px; subcontrol-origin: padding;"
-                            " subcontrol-position: center right; }\n");
-    sheet += arrow_image_rule();
+    sheet += drop_down_rules();
     sheet +=
         QStringLiteral("QComboBox QAbstractItemView { background-color: %1; color: %2;"
                        " selection-background-color: %3; selection-color: %2;"
@@ -101,10 +103,10 @@ void style_calendar(QCalendarWidget* calendar) {
     if (calendar == nullptr) {
         return;
     }
-    QTextCharFormat weekend;
-    weekend.setForeground(QColor(Colors::TEXT_PRIMARY));
-    calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
-    calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
+    // An empty format drops the built-in red of weekend numbers, so they take
+    // the normal text colour and the weekday headers keep the header format.
+    calendar->setWeekdayTextFormat(Qt::Saturday, QTextCharFormat());
+    calendar->setWeekdayTextFormat(Qt::Sunday, QTextCharFormat());
 
     QTextCharFormat header;
     header.setForeground(QColor(Colors::TEXT_SECONDARY));

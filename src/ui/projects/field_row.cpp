@@ -17,6 +17,8 @@ FieldRow::FieldRow(const QString& caption, QWidget* value, QWidget* parent) : QW
     caption_label->setObjectName(QStringLiteral("field_caption"));
     caption_label->setFixedWidth(CAPTION_WIDTH);
     caption_label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    // A caption wider than its column ("CONTROL METHODS:") wraps instead of being cut.
+    caption_label->setWordWrap(true);
     caption_label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3;")
                                      .arg(Colors::TEXT_SECONDARY)
                                      .arg(Typography::FONT_SIZE_SM)

@@ -68,7 +68,6 @@ ProjectItemWidget::ProjectItemWidget(const Json& project, QWidget* parent)
     QLabel* description = make_text(
         project_details::short_description(project_fields::text_value(project, "description")),
         this, QStringLiteral("item_description"));
-    description->setWordWrap(true);
     description->setStyleSheet(
         QStringLiteral("color: %1; font-size: %2px; background: transparent;")
             .arg(Colors::TEXT_SECONDARY)

@@ -8,12 +8,14 @@
 #include "ui/dialogs/project_fields.h"
 
 #include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCharFormat>
 
 using namespace divuzez;
 
@@ -82,6 +84,10 @@ void TestProjectDialog::new_mode_defaults() {
     QCOMPARE(data["ups_required"], Json(false));
     QVERIFY(!data.contains("id"));
     QVERIFY(dialog.notes_edit()->placeholderText().startsWith("Enter project notes here...\n\n"));
+    // Weekend numbers in the calendar are not highlighted.
+    const QCalendarWidget* calendar = dialog.completion_date_edit()->calendarWidget();
+    QVERIFY(!calendar->weekdayTextFormat(Qt::Saturday).hasProperty(QTextFormat::ForegroundBrush));
+    QVERIFY(!calendar->weekdayTextFormat(Qt::Sunday).hasProperty(QTextFormat::ForegroundBrush));
 }
 
 void TestProjectDialog::choice_lists() {
