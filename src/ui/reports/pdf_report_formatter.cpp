@@ -1,0 +1,69 @@
+#include "ui/reports/pdf_report_formatter.h"
+
+#include "ui/reports/html_to_pdf_converter.h"
+
+#include <QFile>
+#include <QMarginsF>
+#include <QPageSize>
+#include <algorithm>
+#include <exception>
+
+namespace divuzez {
+
+namespace {
+
+// Margins that leave no printable area are refused by the web engine; keep
+// them between none and a little under half the A4 width.
+constexpr int MAX_MARGIN_MM = 100;
+
+} // namespace
+
+PDFReportFormatter::PDFReportFormatter(std::shared_ptr<HTMLReportFormatter> html_formatter,
+                                       Logger logger)
+    : BaseReportFormatter(std::move(logger), "PDFReportFormatter"),
+      html_formatter_(html_formatter ? std::move(html_formatter)
+                                     : std::make_shared<HTMLReportFormatter>()) {}
+
+ReportGenerationResult PDFReportFormatter::generate(const ReportData& data,
+                                                    const QString& file_path,
+                                                    const std::optional<ReportConfig>& config) {
+    const ReportConfig settings = config_or_defaults(config);
+    const QStringList warnings = validate_data(data);
+    const QString temp_html = file_path + QStringLiteral(".temp.html");
+    try {
+        const ReportGenerationResult html = html_formatter_->generate(data, temp_html, settings);
+        if (!html.success) {
+            QFile::remove(temp_html);
+            return failure_result(QStringLiteral("Failed to generate HTML for PDF conversion: %1")
+                                      .arg(html.error_message.value_or(QString())),
+                                  warnings);
+        }
+        const bool converted = convert_html_to_pdf(temp_html, file_path, settings);
+        QFile::remove(temp_html);
+        if (!converted)
+            return failure_result(QStringLiteral("Failed to convert HTML to PDF"), warnings);
+        LOG_INFO(logger(), "PDF report generated: {}", file_path);
+        return success_result(file_path, warnings);
+    } catch (const std::exception& e) {
+        QFile::remove(temp_html);
+        const QString message = QStringLiteral("Error generating PDF report: %1").arg(e.what());
+        LOG_ERROR(logger(), "{}", message);
+        return failure_result(message, warnings);
+    }
+}
+
+bool PDFReportFormatter::convert_html_to_pdf(const QString& html_path, const QString& pdf_path,
+                                             const ReportConfig& config) const {
+    const int margin = std::clamp(config.page_margins, 0, MAX_MARGIN_MM);
+    if (margin != config.page_margins)
+        LOG_WARNING(logger(), "Page margins of {} mm are out of range; using {} mm",
+                    config.page_margins, margin);
+    // The web engine writes vector PDF in colour; the dpi setting has no
+    // bearing on it.
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                             QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter);
+    QString error;
+    return HtmlToPdfConverter(logger()).convert(html_path, pdf_path, layout, &error);
+}
+
+} // namespace divuzez

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/reports/report_generator.h"
+
+#include <memory>
+
+class QWidget;
+
+namespace divuzez {
+
+class Storage;
+
+// Makes the PDF format over a generator's plain HTML format.
+PdfFormatterFactory pdf_formatter_factory();
+
+// A generator for the application window: every format including PDF, the
+// target file chosen in the platform's save-file dialog over `parent`, and,
+// when there is a parent, unexpected failures shown in an error dialog.
+std::unique_ptr<ReportGenerator> make_report_generator(QWidget* parent, const Storage* storage);
+
+} // namespace divuzez

@@ -1,0 +1,114 @@
+#include "core/reports/report_test_data.h"
+#include "support/test_env.h"
+#include "ui/reports/pdf_report_formatter.h"
+#include "ui/reports/report_generator_factory.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace divuzez;
+
+namespace {
+
+// Renders the first page at 72 dpi (1 px = 1 pt) with pdftoppm; a null image
+// when the file does not open.
+QImage render_first_page(const QString& pdf, const QString& out_stem) {
+    QProcess process;
+    process.start("pdftoppm",
+                  {"-png", "-r", "72", "-f", "1", "-l", "1", "-singlefile", pdf, out_stem});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QImage();
+    return QImage(out_stem + ".png");
+}
+
+// The leftmost column holding a pixel that is not near white.
+int leftmost_ink(const QImage& image) {
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) < 235)
+                return x;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestPdfReport : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
+            QSKIP("pdftoppm is not installed");
+    }
+
+    void margins_data() {
+        QTest::addColumn<int>("margin_mm");
+        QTest::newRow("default 20 mm") << 20;
+        QTest::newRow("10 mm") << 10;
+    }
+    void margins() {
+        QFETCH(int, margin_mm);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("out.pdf");
+        ReportConfig config;
+        config.page_margins = margin_mm;
+        const auto result = PDFReportFormatter().generate(test::sample_report(), pdf, config);
+        QVERIFY2(result.success, qPrintable(result.error_message.value_or("")));
+        QCOMPARE(*result.file_path, pdf);
+        QVERIFY(!QFile::exists(pdf + ".temp.html"));
+        QVERIFY(test::read_text(pdf).startsWith("%PDF"));
+
+        const QImage page = render_first_page(pdf, dir.filePath("page"));
+        QVERIFY(!page.isNull());
+        // A4 at 72 dpi: 595 x 842 points, give or take rounding.
+        QVERIFY(qAbs(page.width() - 595) <= 1 && qAbs(page.height() - 842) <= 1);
+        const double margin_pt = margin_mm * 72.0 / 25.4;
+        QVERIFY2(qAbs(leftmost_ink(page) - margin_pt) <= 2.0,
+                 qPrintable(QString::number(leftmost_ink(page))));
+    }
+
+    void unwritable_target_fails_without_leftovers() {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath("file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const auto result =
+            PDFReportFormatter().generate(test::sample_report(), dir.filePath("file/out.pdf"));
+        QVERIFY(!result.success);
+        QVERIFY(result.error_message->startsWith("Failed to generate HTML for PDF conversion: "));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 1);
+    }
+
+    void failed_conversion_keeps_the_old_file() {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("out.pdf");
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        QVERIFY(!PDFReportFormatter().convert_html_to_pdf(dir.filePath("missing.html"), pdf,
+                                                          ReportConfig()));
+        QCOMPARE(test::read_text(pdf), "old");
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    }
+
+    void generator_prints_pdf_by_extension() {
+        QTemporaryDir dir;
+        auto generator = make_report_generator(nullptr, nullptr);
+        QCOMPARE(generator->get_available_formats(),
+                 (QStringList{".html", ".txt", ".pdf", ".csv"}));
+        const ReportData sample = test::sample_report();
+        const auto result =
+            generator->generate_speaker_report(sample.project_data, sample.speaker_layout,
+                                               sample.zones_data, dir.filePath("report.PDF"));
+        QVERIFY2(result.success, qPrintable(result.error_message.value_or("")));
+        QVERIFY(!render_first_page(dir.filePath("report.PDF"), dir.filePath("p")).isNull());
+        QCOMPARE(QDir(dir.path()).entryList({"*.html"}, QDir::Files).size(), 0);
+    }
+};
+
+DZ_TEST_MAIN(TestPdfReport)
+#include "tst_pdf_report.moc"
