@@ -60,7 +60,6 @@ std::string shortest_real(double value) {
     return out;
 }
 
-
 namespace {
 
 QString real_text(double value) {
@@ -168,6 +167,13 @@ double round_half_even(double value) {
     return std::fmod(below, 2.0) == 0.0 ? below : below + 1.0;
 }
 
+double round_decimals(double value, int decimals) {
+    if (!std::isfinite(value))
+        return value;
+    const std::string text = fmt::format("{:.{}f}", value, std::max(0, decimals));
+    return std::strtod(text.c_str(), nullptr);
+}
+
 QString whole_number(double value) {
     if (!std::isfinite(value))
         return real_text(value);
@@ -187,7 +193,7 @@ QStringList wrap_words(const QString& text, int width, const QString& indent) {
     // Work on code points so that a character outside the basic plane counts once.
     std::u32string expanded;
     int column = 0;
-    for (const char32_t c : text.toUcs4()) {
+    for (const char32_t c : text.toStdU32String()) {
         if (c == U'\t') {
             const int spaces = 8 - column % 8;
             expanded.append(static_cast<size_t>(spaces), U' ');
@@ -212,7 +218,7 @@ QStringList wrap_words(const QString& text, int width, const QString& indent) {
     }
     const auto is_space = [](const std::u32string& chunk) { return chunk.front() == U' '; };
 
-    const size_t indent_len = static_cast<size_t>(indent.toUcs4().size());
+    const size_t indent_len = static_cast<size_t>(indent.toStdU32String().size());
     const size_t room = width > static_cast<int>(indent_len) ? width - indent_len : 1;
     QStringList lines;
     size_t next = 0;
@@ -234,9 +240,24 @@ QStringList wrap_words(const QString& text, int width, const QString& indent) {
         std::u32string joined;
         for (const auto* chunk : line)
             joined += *chunk;
-        lines << indent + QString::fromUcs4(joined.data(), static_cast<qsizetype>(joined.size()));
+        lines << indent + QString::fromStdU32String(joined);
     }
     return lines;
+}
+
+QString first_characters(const QString& text, qsizetype count) {
+    const std::u32string code_points = text.toStdU32String();
+    if (static_cast<qsizetype>(code_points.size()) <= count)
+        return text;
+    return QString::fromStdU32String(code_points.substr(0, std::max<qsizetype>(count, 0)));
+}
+
+QString last_characters(const QString& text, qsizetype count) {
+    const std::u32string code_points = text.toStdU32String();
+    if (static_cast<qsizetype>(code_points.size()) <= count)
+        return text;
+    return QString::fromStdU32String(
+        code_points.substr(code_points.size() - std::max<qsizetype>(count, 0)));
 }
 
 std::optional<QString> month_name_date(QStringView text) {

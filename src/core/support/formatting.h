@@ -31,6 +31,11 @@ bool truthy(const Json& value);
 // (0.5 -> 0, 1.5 -> 2, 2.5 -> 2). Non-finite values are returned unchanged.
 double round_half_even(double value);
 
+// Rounds to `decimals` digits after the point, correctly rounded from the
+// exact binary value (2.675 gives 2.67, 0.125 gives 0.12). Non-finite values
+// are returned unchanged.
+double round_decimals(double value, int decimals);
+
 // `round_half_even(value)` written without a decimal point ("540", "-3");
 // non-finite values as "nan", "inf", "-inf".
 QString whole_number(double value);
@@ -46,6 +51,11 @@ QString fixed(double value, int decimals);
 // are not break points, spaces at the start and end of each line are dropped
 // and runs of spaces inside a line are kept. Whitespace-only text gives no lines.
 QStringList wrap_words(const QString& text, int width, const QString& indent);
+
+// The first or last `count` characters of a text, counting a character
+// outside the basic plane once (never splitting it).
+QString first_characters(const QString& text, qsizetype count);
+QString last_characters(const QString& text, qsizetype count);
 
 // "YYYY-M-D" (four-digit year, one- or two-digit month and day) as an English
 // date with the full month name and a two-digit day: "March 05, 2026".

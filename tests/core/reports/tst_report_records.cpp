@@ -1,6 +1,7 @@
 #include "core/reports/amplifier_sizing.h"
 #include "core/reports/batch_report_result.h"
 #include "core/reports/report_test_data.h"
+#include "core/reports/report_zones_data.h"
 #include "core/reports/text_report_formatter.h"
 #include "core/support/formatting.h"
 #include "support/test_env.h"
@@ -143,6 +144,31 @@ private slots:
         data.project_data = project;
         data.zones_data = zones;
         QCOMPARE(TextReportFormatter().validate_data(data), warnings);
+    }
+
+    void report_copy_of_zones() {
+        Json section = Json::object();
+        section["scale_factor"] = 99.0;
+        section["background_path"] = "/plans/a.png";
+        section["zones"] =
+            Json::array({Json{{"id", 1}, {"points", {{0, 0}, {240, 0}, {240, 120}}}, {"area", 1.0}},
+                         Json{{"id", 2}, {"name", "Two"}, {"points", {{0, 0}, {5, 5}}}},
+                         Json{{"id", 3}, {"name", "No outline"}, {"area", 42}},
+                         Json{{"id", 4}, {"points", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}}}});
+        const ZonesData live = *ZonesData::from_json(section);
+        const Json copy = zones_data_for_report(live, 24.0);
+        QCOMPARE(copy["scale_factor"], Json(24.0));
+        QCOMPARE(copy["background_path"], Json("/plans/a.png"));
+        const Json& zones = copy["zones"];
+        QCOMPARE(zones[0]["area"], Json(25.0));
+        QCOMPARE(zones[0]["name"], Json("Zone 1"));
+        QCOMPARE(zones[1]["area"], Json(0.0));
+        QCOMPARE(zones[2]["area"], Json(42));
+        QCOMPARE(zones[3]["area"], Json(0.17)); // 100 / 576 rounded
+        QCOMPARE(zones[3]["name"], Json("Zone 4"));
+        // The live records keep their values.
+        QCOMPARE(live.zones()[0].json()["area"], Json(1.0));
+        QVERIFY(!live.zones()[0].contains("name"));
     }
 
     void amplifier_sizing_data() {

@@ -101,6 +101,24 @@ private slots:
         QCOMPARE(format::fixed(value, decimals), text);
     }
 
+    void round_decimals_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("rounded");
+        QTest::newRow("area") << 1234.5678 << 2 << 1234.57;
+        QTest::newRow("binary below half") << 2.675 << 2 << 2.67;
+        QTest::newRow("exact half to even") << 0.125 << 2 << 0.12;
+        QTest::newRow("whole") << 200.0 << 2 << 200.0;
+        QTest::newRow("negative") << -1.005 << 2 << -1.0;
+        QTest::newRow("no decimals") << 2.5 << 0 << 2.0;
+    }
+    void round_decimals() {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(double, rounded);
+        QCOMPARE(format::round_decimals(value, decimals), rounded);
+    }
+
     void wrap_words_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("width");
