@@ -1,0 +1,97 @@
+#include "core/rendering/heatmap_coverage.h"
+
+#include "core/plotter/json_fields.h"
+#include "core/plotter/speaker_layout.h"
+
+#include <array>
+#include <numbers>
+#include <optional>
+
+namespace divuzez {
+
+namespace {
+
+constexpr double DEFAULT_PENDANT_HEIGHT_FT = 9.0;
+constexpr double DEFAULT_CEILING_HEIGHT_FT = 10.0;
+constexpr double DEFAULT_LISTENER_HEIGHT_FT = 4.0;
+constexpr double DEFAULT_DISPERSION_DEG = 90.0;
+constexpr double MIN_COVERAGE_HEIGHT_FT = 0.1;
+constexpr double MIN_RADIUS_FT = 1.0;
+constexpr double MAX_RADIUS_FT = 50.0;
+
+struct RampStop {
+    double quality;
+    HeatmapRgba color;
+};
+
+constexpr std::array<RampStop, 4> RAMP = {{
+    {0.0, {220, 50, 50, 160}},
+    {0.4, {230, 160, 30, 160}},
+    {0.7, {200, 220, 50, 140}},
+    {1.0, {40, 190, 80, 120}},
+}};
+
+// The speaker's own value, else the zone's, else the default.
+double height_or(const Json& speaker, const ZoneRecord& zone, std::string_view speaker_key,
+                 std::string_view zone_key, double fallback) {
+    if (const auto own = json_fields::number(speaker, speaker_key))
+        return *own;
+    return json_fields::number(zone.json(), zone_key).value_or(fallback);
+}
+
+int channel(int from, int to, double t) {
+    return static_cast<int>(from + (to - from) * t);
+}
+
+} // namespace
+
+double heatmap_coverage_radius(const Json& speaker, const ZoneRecord& zone) {
+    const bool pendant = json_fields::text_or(speaker, "type", speaker_layout::TYPE_IN_CEILING) ==
+                         speaker_layout::TYPE_PENDANT;
+    const double height = pendant ? height_or(speaker, zone, "mounting_height", "pendant_height",
+                                              DEFAULT_PENDANT_HEIGHT_FT)
+                                  : height_or(speaker, zone, "ceiling_height", "ceiling_height",
+                                              DEFAULT_CEILING_HEIGHT_FT);
+    const double listener =
+        height_or(speaker, zone, "listener_height", "listener_height", DEFAULT_LISTENER_HEIGHT_FT);
+    const double coverage_height = std::max(MIN_COVERAGE_HEIGHT_FT, height - listener);
+    const double angle = json_fields::number(speaker, "dispersion_angle")
+                             .value_or(json_fields::number_or(speaker, "dispersion_angle_h",
+                                                              DEFAULT_DISPERSION_DEG));
+    const double radius = coverage_height * std::tan(angle / 2.0 * (std::numbers::pi / 180.0));
+    return std::clamp(radius, MIN_RADIUS_FT, MAX_RADIUS_FT);
+}
+
+std::vector<HeatmapCoverage> heatmap_coverages(const Json& speakers, const ZoneRecord& zone) {
+    std::vector<HeatmapCoverage> coverages;
+    if (!speakers.is_object())
+        return coverages;
+    coverages.reserve(speakers.size());
+    for (const auto& [id, record] : speakers.items()) {
+        const std::optional<QPointF> position = json_fields::position(record);
+        if (!position)
+            continue;
+        const double radius = heatmap_coverage_radius(record, zone);
+        if (radius > 0.0)
+            coverages.push_back({position->x(), position->y(), radius});
+    }
+    return coverages;
+}
+
+HeatmapRgba heatmap_color(double quality) {
+    const double q = std::isnan(quality) ? 0.0 : std::clamp(quality, 0.0, 1.0);
+    for (size_t i = 0; i + 1 < RAMP.size(); ++i) {
+        const RampStop& from = RAMP[i];
+        const RampStop& to = RAMP[i + 1];
+        if (from.quality <= q && q <= to.quality) {
+            const double t = (q - from.quality) / (to.quality - from.quality);
+            return {channel(from.color.red, to.color.red, t),
+                    channel(from.color.green, to.color.green, t),
+                    channel(from.color.blue, to.color.blue, t),
+                    channel(from.color.alpha, to.color.alpha, t)};
+        }
+    }
+    return RAMP.back().color;
+}
+
+} // namespace divuzez
