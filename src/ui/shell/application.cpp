@@ -7,7 +7,12 @@ namespace divuzez {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
-    return run_guarded([&] { return QApplication::notify(receiver, event); });
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        report_escaped_failure(std::current_exception());
+        return false;
+    }
 }
 
 } // namespace divuzez

@@ -120,19 +120,12 @@ CrashHandler* setup_error_handling(const QString& app_dir) {
     return installed_handler().get();
 }
 
-bool run_guarded(const std::function<bool()>& dispatch) {
-    try {
-        return dispatch();
-    } catch (...) {
-        const FailureInfo failure = describe_exception(std::current_exception());
-        if (CrashHandler* handler = CrashHandler::installed()) {
-            handler->handle_exception(failure);
-        } else {
-            LOG_CRITICAL(get_logger("crash_handler"), "Unhandled exception: {}",
-                         format_failure(failure));
-        }
-        return false;
-    }
+void report_escaped_failure(std::exception_ptr failure) {
+    const FailureInfo info = describe_exception(failure);
+    if (CrashHandler* handler = CrashHandler::installed())
+        handler->handle_exception(info);
+    else
+        LOG_CRITICAL(get_logger("crash_handler"), "Unhandled exception: {}", format_failure(info));
 }
 
 } // namespace divuzez

@@ -51,8 +51,8 @@ private:
 // leaving event handling through Application::notify).
 CrashHandler* setup_error_handling(const QString& app_dir);
 
-// Runs `dispatch`; a failure escaping it goes to the installed crash handler
-// (or to the log when none is installed) and gives false.
-bool run_guarded(const std::function<bool()>& dispatch);
+// Hands a failure that escaped event handling to the installed crash handler,
+// or to the log when none is installed.
+void report_escaped_failure(std::exception_ptr failure);
 
 } // namespace divuzez

@@ -11,6 +11,16 @@ using namespace divuzez;
 
 namespace {
 
+// What the application object does with a failure escaping an event handler.
+template <typename Handler> bool dispatch_guarded(Handler handler) {
+    try {
+        return handler();
+    } catch (...) {
+        report_escaped_failure(std::current_exception());
+        return false;
+    }
+}
+
 struct ShownDialog {
     QString title, text, informative, detailed;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -150,9 +160,9 @@ private slots:
         CrashHandler* handler = setup_error_handling(app_dir.path());
         QCOMPARE(CrashHandler::installed(), handler);
 
-        QVERIFY(run_guarded([] { return true; }));
+        QVERIFY(dispatch_guarded([] { return true; }));
         QCOMPARE(shown.size(), 0);
-        QVERIFY(!run_guarded([]() -> bool { throw std::out_of_range("index 7"); }));
+        QVERIFY(!dispatch_guarded([]() -> bool { throw std::out_of_range("index 7"); }));
 
         QCOMPARE(crash_files(app_dir.path()).size(), 1);
         const QStringList lines =
@@ -168,10 +178,10 @@ private slots:
         int dialogs = 0;
         CrashHandler::set_dialog_runner([&dialogs](QMessageBox&) {
             ++dialogs;
-            run_guarded([]() -> bool { throw std::runtime_error("second"); });
+            dispatch_guarded([]() -> bool { throw std::runtime_error("second"); });
         });
         test::LogCapture log;
-        QVERIFY(!run_guarded([]() -> bool { throw std::runtime_error("first"); }));
+        QVERIFY(!dispatch_guarded([]() -> bool { throw std::runtime_error("first"); }));
         QCOMPARE(dialogs, 1);
         QVERIFY(log.contains("Application crashed: std::runtime_error: first"));
         QVERIFY(log.contains("Application crashed: std::runtime_error: second"));
