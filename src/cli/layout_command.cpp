@@ -1,12 +1,253 @@
 #include "cli/commands.h"
+#include "cli/project_source.h"
 
+#include "core/acoustics/speaker_profile_manager.h"
+#include "core/geometry/scale_manager.h"
+#include "core/persistence/storage.h"
+#include "core/plotter/acoustic_grid_manager.h"
+#include "core/plotter/auto_layout_manager.h"
+#include "core/plotter/speaker_data_manager.h"
+#include "core/plotter/speaker_layout.h"
+#include "core/support/json_io.h"
+#include "core/support/logger.h"
+
+#include <QCommandLineParser>
+#include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 namespace divuzez::cli {
 
-int run_layout(const QStringList&) {
-    std::fputs("divuzez-cli: layout is not available yet\n", stderr);
-    return EXIT_USAGE;
+namespace {
+
+const char* const HELP =
+    "Usage: divuzez-cli layout PROJECT --zone ID (--profile KEY | --profile-file FILE.json)\n"
+    "                          [--pattern rect|hex] [--overlap PERCENT]\n"
+    "                          [--method bbox|centroid] [--write]\n"
+    "\n"
+    "Lays out the speakers of one zone automatically, as the plotter's Auto Layout does,\n"
+    "at the project's scale, and prints {\"count\": N, \"spacing_ft\": S, \"positions\":\n"
+    "[[x, y], ...]} with the positions in floor-plan pixels (printed to a millionth).\n"
+    "\n"
+    "PROJECT                 a project id of your library (~/.Zariduvi/projects) or the\n"
+    "                        path of a project file\n"
+    "  --zone ID             the zone's id\n"
+    "  --profile KEY         a profile of your library, by its key {manufacturer}_{name}\n"
+    "  --profile-file FILE   a speaker profile file instead\n"
+    "  --pattern rect|hex    square (default) or hexagonal grid\n"
+    "  --overlap PERCENT     coverage overlap from -100 to 100 (default 15, \"Standard\";\n"
+    "                        -25 Wide, 0 Minimal, 25 Dense, 50 Max)\n"
+    "  --method bbox|centroid  centre the grid in the zone's box (default) or grow it\n"
+    "                        from the mean of the zone's corners\n"
+    "  --write               replace the zone's speakers with the layout and save the\n"
+    "                        project into the library under its id (the previous file\n"
+    "                        is backed up); a project given by path enters the library\n"
+    "  -h, --help            show this help\n"
+    "\n"
+    "Exit codes: 0 done, 1 nothing fits in the zone with --write or the save failed,\n"
+    "2 bad arguments, unknown project, zone or profile, or an unreadable file.\n";
+
+// A failure reported to the user as one line; the project is left untouched.
+struct CommandError {
+    int code;
+    QString message;
+};
+
+int fail(const CommandError& error) {
+    std::fprintf(stderr, "divuzez-cli layout: %s\n", error.message.toLocal8Bit().constData());
+    return error.code;
+}
+
+struct LayoutOptions {
+    QString project;
+    QString zone_id;
+    QString profile_key;
+    QString profile_file;
+    QString pattern = AutoLayoutManager::GRID_RECT;
+    double overlap_pct = AutoLayoutManager::STANDARD_OVERLAP_PCT;
+    QString method = AutoLayoutManager::LAYOUT_BBOX;
+    bool write = false;
+};
+
+LayoutOptions parse_options(const QStringList& args) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption zone("zone", "", "ID");
+    const QCommandLineOption profile("profile", "", "KEY");
+    const QCommandLineOption profile_file("profile-file", "", "FILE");
+    const QCommandLineOption pattern("pattern", "", "PATTERN");
+    const QCommandLineOption overlap("overlap", "", "PERCENT");
+    const QCommandLineOption method("method", "", "METHOD");
+    const QCommandLineOption write("write");
+    parser.addOptions({zone, profile, profile_file, pattern, overlap, method, write});
+    if (!parser.parse(QStringList{"layout"} + args))
+        throw CommandError{EXIT_USAGE, parser.errorText()};
+
+    LayoutOptions options;
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1)
+        throw CommandError{EXIT_USAGE, "expected exactly one PROJECT (see --help)"};
+    options.project = positional.first();
+    options.zone_id = parser.value(zone);
+    if (options.zone_id.isEmpty())
+        throw CommandError{EXIT_USAGE, "--zone ID is required"};
+    options.profile_key = parser.value(profile);
+    options.profile_file = parser.value(profile_file);
+    if (options.profile_key.isEmpty() == options.profile_file.isEmpty())
+        throw CommandError{EXIT_USAGE, "give either --profile KEY or --profile-file FILE"};
+    if (parser.isSet(pattern)) {
+        options.pattern = parser.value(pattern);
+        if (options.pattern != AutoLayoutManager::GRID_RECT &&
+            options.pattern != AutoLayoutManager::GRID_HEX)
+            throw CommandError{EXIT_USAGE, "--pattern must be rect or hex"};
+    }
+    if (parser.isSet(method)) {
+        options.method = parser.value(method);
+        if (options.method != AutoLayoutManager::LAYOUT_BBOX &&
+            options.method != AutoLayoutManager::LAYOUT_CENTROID)
+            throw CommandError{EXIT_USAGE, "--method must be bbox or centroid"};
+    }
+    if (parser.isSet(overlap)) {
+        bool ok = false;
+        options.overlap_pct = parser.value(overlap).toDouble(&ok);
+        if (!ok || !std::isfinite(options.overlap_pct) || options.overlap_pct < -100.0 ||
+            options.overlap_pct > 100.0)
+            throw CommandError{EXIT_USAGE, "--overlap must be a number from -100 to 100"};
+    }
+    options.write = parser.isSet(write);
+    return options;
+}
+
+SpeakerProfile load_profile(const Storage& storage, const LayoutOptions& options) {
+    if (!options.profile_file.isEmpty()) {
+        std::string reason;
+        const std::optional<Json> data = json_io::read_file(options.profile_file, &reason);
+        if (!data) {
+            throw CommandError{EXIT_USAGE,
+                               QString("cannot read profile file %1: %2")
+                                   .arg(options.profile_file, QString::fromStdString(reason))};
+        }
+        QString error;
+        std::optional<SpeakerProfile> profile =
+            data->is_object() ? SpeakerProfile::from_dict(*data, &error) : std::nullopt;
+        if (!profile) {
+            throw CommandError{EXIT_USAGE,
+                               QString("profile file %1 is not a speaker profile%2")
+                                   .arg(options.profile_file, error.isEmpty() ? "" : ": " + error)};
+        }
+        return *profile;
+    }
+    const SpeakerProfileManager library(storage.get_speaker_profiles_dir());
+    std::optional<SpeakerProfile> profile = library.get_profile(options.profile_key);
+    if (!profile) {
+        throw CommandError{EXIT_USAGE,
+                           QString("unknown profile '%1' in %2")
+                               .arg(options.profile_key, storage.get_speaker_profiles_dir())};
+    }
+    return *profile;
+}
+
+// Printed values are rounded to a millionth so that floating-point noise
+// (58.20000000000002) does not hide the figures; --write stores them unrounded.
+double printed(double value) {
+    return std::round(value * 1e6) / 1e6;
+}
+
+Json result_json(const LayoutPlan& plan) {
+    Json positions = Json::array();
+    for (const QPointF& point : plan.positions)
+        positions.push_back(Json::array({printed(point.x()), printed(point.y())}));
+    Json result = Json::object();
+    result["count"] = plan.positions.size();
+    result["spacing_ft"] = printed(plan.spacing_ft);
+    result["positions"] = std::move(positions);
+    return result;
+}
+
+// Replaces the zone's speakers with new ones stamped from the profile, as the
+// speaker view's automatic layout does, and returns the document's new layout.
+Json replaced_layout(const ProjectDocument& document, const ZoneRecord& zone,
+                     const SpeakerProfile& profile, const std::vector<QPointF>& positions) {
+    SpeakerDataManager speakers;
+    speakers.load_speaker_layout(document.value("speaker_layout"));
+    speakers.set_current_zone(zone.id_text());
+    speakers.set_zone_pendant_height(zone.pendant_height_or(9.0));
+    speakers.set_speaker_profile(&profile);
+    speakers.clear_speakers();
+    for (const QPointF& point : positions)
+        speakers.add_speaker(point.x(), point.y(), zone.id_text());
+    return speaker_layout::for_document(speakers.get_layout_data());
+}
+
+int run(const QStringList& args) {
+    if (args.contains("--help") || args.contains("-h")) {
+        std::fputs(HELP, stdout);
+        return EXIT_OK;
+    }
+    const LayoutOptions options = parse_options(args);
+    // Library log lines would mix with this command's one-line messages.
+    set_root_level(spdlog::level::off);
+
+    std::unique_ptr<Storage> storage;
+    try {
+        storage = std::make_unique<Storage>();
+    } catch (const std::exception& e) {
+        throw CommandError{EXIT_USAGE, QString::fromUtf8(e.what())};
+    }
+    QString error;
+    std::optional<ProjectSource> source = open_project(*storage, options.project, &error);
+    if (!source)
+        throw CommandError{EXIT_USAGE, error};
+    ProjectDocument& document = source->document;
+    const ZonesData* zones = document.zones_data();
+    const std::optional<ZoneRecord> zone = zones ? zones->find_zone(options.zone_id) : std::nullopt;
+    if (!zone)
+        throw CommandError{EXIT_USAGE, QString("unknown zone '%1'").arg(options.zone_id)};
+    if (options.write) {
+        if (!storage->project_file_path(document.id()))
+            throw CommandError{EXIT_USAGE, "the project has no id to save it under"};
+        if (!document.contains("name"))
+            throw CommandError{EXIT_USAGE, "the project has no name; it cannot be saved"};
+    }
+    const SpeakerProfile profile = load_profile(*storage, options);
+
+    ScaleManager scale;
+    scale._set_scale_factor_internal(project_scale_factor(document));
+    const AcousticGridManager grid(&scale);
+    const AutoLayoutManager layout(&grid);
+    const std::optional<LayoutPlan> plan =
+        layout.plan_layout(*zone, profile, options.pattern, options.overlap_pct, options.method);
+    if (!plan) {
+        throw CommandError{
+            EXIT_USAGE,
+            QString("zone '%1' cannot be laid out: it needs an outline of at least 3 points "
+                    "and a spacing that fits it")
+                .arg(options.zone_id)};
+    }
+    std::fputs((json_io::dump(result_json(*plan)) + "\n").c_str(), stdout);
+
+    if (options.write) {
+        if (plan->positions.empty()) {
+            throw CommandError{EXIT_FAILED,
+                               "no speaker position falls inside the zone; project not changed"};
+        }
+        document.set("speaker_layout", replaced_layout(document, *zone, profile, plan->positions));
+        if (!storage->save_project(document))
+            throw CommandError{EXIT_FAILED, "could not save the project into the library"};
+    }
+    return EXIT_OK;
+}
+
+} // namespace
+
+int run_layout(const QStringList& args) {
+    try {
+        return run(args);
+    } catch (const CommandError& error) {
+        return fail(error);
+    } catch (const std::exception& e) {
+        return fail({EXIT_FAILED, QString("unexpected failure: %1").arg(e.what())});
+    }
 }
 
 } // namespace divuzez::cli

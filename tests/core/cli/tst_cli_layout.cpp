@@ -1,0 +1,234 @@
+#include "core/persistence/storage.h"
+#include "core/support/formatting.h"
+#include "core/support/json_io.h"
+#include "support/test_env.h"
+
+#include <QProcess>
+
+using namespace divuzez;
+
+namespace {
+
+const char* const PROJECT_ID = "1700000000";
+const char* const ZONE_ID = "1700000001";
+const char* const PROFILE_KEY = "Fixture Audio_Ceiling 90";
+
+struct Run {
+    int exit_code = -1;
+    QString out;
+    QString err;
+};
+
+Run run_cli(const QStringList& args) {
+    QProcess process;
+    process.start(QCoreApplication::applicationDirPath() + "/divuzez-cli",
+                  QStringList{"layout"} + args);
+    Run run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.exit_code = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString fixture(const QString& name) {
+    return test::fixtures_dir() + "/layout/" + name;
+}
+
+// Positions as "x,y" texts with one decimal, in output order.
+QStringList rounded_positions(const Json& positions) {
+    QStringList out;
+    for (const Json& p : positions)
+        out << format::fixed(p[0].get<double>(), 1) + "," + format::fixed(p[1].get<double>(), 1);
+    return out;
+}
+
+QByteArray file_bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestCliLayout : public QObject {
+    Q_OBJECT
+
+    Storage storage;
+    QString library_file;
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(QFileInfo::exists(QCoreApplication::applicationDirPath() + "/divuzez-cli"),
+                 "build the divuzez-cli target first");
+        QVERIFY(QFile::copy(fixture("in_ceiling_90.json"),
+                            storage.get_speaker_profiles_dir() + "/Fixture_Audio_Ceiling_90.json"));
+        library_file = *storage.project_file_path(PROJECT_ID);
+        QVERIFY(json_io::write_file_atomic(QDir::homePath() + "/bad_profile.json",
+                                           Json::object({{"dispersion_angle_h", 0}}),
+                                           json_io::TextMode::AsciiEscaped));
+    }
+
+    void init() {
+        QFile::remove(library_file);
+        QVERIFY(QFile::copy(fixture("worked_example_project.json"), library_file));
+        QFile::setPermissions(library_file, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void worked_example_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("positions");
+        QTest::newRow("square, box")
+            << QStringList{} << QStringList{"58.2,54.1",   "58.2,145.9", "150.0,54.1",
+                                            "150.0,145.9", "241.8,54.1", "241.8,145.9"};
+        QTest::newRow("hex, box") << QStringList{"--pattern", "hex", "--method", "bbox"}
+                                  << QStringList{"58.2,20.5",   "150.0,20.5",  "241.8,20.5",
+                                                 "104.1,100.0", "195.9,100.0", "287.7,100.0",
+                                                 "58.2,179.5",  "150.0,179.5", "241.8,179.5"};
+        QTest::newRow("square, centroid")
+            << QStringList{"--method", "centroid", "--overlap", "15"}
+            << QStringList{"58.2,8.2",    "150.0,8.2",  "241.8,8.2",   "58.2,100.0", "150.0,100.0",
+                           "241.8,100.0", "58.2,191.8", "150.0,191.8", "241.8,191.8"};
+        QTest::newRow("hex, centroid")
+            << QStringList{"--pattern", "hex", "--method", "centroid"}
+            << QStringList{"12.3,20.5",   "104.1,20.5",  "195.9,20.5",  "287.7,20.5",
+                           "58.2,100.0",  "150.0,100.0", "241.8,100.0", "12.3,179.5",
+                           "104.1,179.5", "195.9,179.5", "287.7,179.5"};
+    }
+    void worked_example() {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, positions);
+        // By path with a profile file, and by library id with a library profile.
+        const QList<QStringList> sources{{fixture("worked_example_project.json"), "--profile-file",
+                                          fixture("in_ceiling_90.json")},
+                                         {PROJECT_ID, "--profile", PROFILE_KEY}};
+        for (const QStringList& source : sources) {
+            const Run run = run_cli(source + QStringList{"--zone", ZONE_ID} + options);
+            QCOMPARE(run.exit_code, 0);
+            QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+            const Json result = json_io::parse(run.out.toStdString()).value();
+            QCOMPARE(result["count"].get<int>(), positions.size());
+            QVERIFY(std::abs(result["spacing_ft"].get<double>() - 7.65) < 1e-9);
+            QCOMPARE(rounded_positions(result["positions"]), positions);
+        }
+        QCOMPARE(file_bytes(library_file), file_bytes(fixture("worked_example_project.json")));
+    }
+
+    void overlap_changes_spacing() {
+        const Run run =
+            run_cli({PROJECT_ID, "--zone", ZONE_ID, "--profile", PROFILE_KEY, "--overlap", "-25"});
+        QCOMPARE(run.exit_code, 0);
+        QCOMPARE(json_io::parse(run.out.toStdString()).value()["spacing_ft"].get<double>(), 11.25);
+    }
+
+    void write_replaces_the_zone_speakers() {
+        // Given by path: the project enters the library under its id.
+        QFile::remove(library_file);
+        const Run run = run_cli({fixture("worked_example_project.json"), "--zone", ZONE_ID,
+                                 "--profile-file", fixture("in_ceiling_90.json"), "--write"});
+        QCOMPARE(run.exit_code, 0);
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        QCOMPARE(json_io::parse(run.out.toStdString()).value()["count"], Json(6));
+
+        const std::optional<ProjectDocument> saved = storage.load_project(PROJECT_ID);
+        QVERIFY(saved);
+        QCOMPARE(saved->text_or("client_name"), QString("Layout Fixture"));
+        const Json layout = saved->value("speaker_layout");
+        const Json& zone = layout[ZONE_ID];
+        QCOMPARE(zone.size(), size_t(6));
+        QVERIFY(!zone.contains("old-speaker"));
+        QStringList positions;
+        for (const auto& [id, record] : zone.items()) {
+            QCOMPARE(record["id"], Json(id));
+            QCOMPARE(record["type"], Json("In-Ceiling"));
+            QCOMPARE(record["manufacturer"], Json("Fixture Audio"));
+            QCOMPARE(record["name"], Json("Ceiling 90"));
+            QCOMPARE(record["power"], Json(7.5));
+            QCOMPARE(record["diameter"], Json(6.5));
+            positions << format::fixed(record["position"][0].get<double>(), 1) + "," +
+                             format::fixed(record["position"][1].get<double>(), 1);
+        }
+        QCOMPARE(positions, QStringList({"58.2,54.1", "58.2,145.9", "150.0,54.1", "150.0,145.9",
+                                         "241.8,54.1", "241.8,145.9"}));
+        // The other zone keeps its speaker with its own keys.
+        QCOMPARE(layout["6f1c3c52-0d7e-4a53-9a4e-2f8f0b7d6c11"]["bar-speaker"]["installer_note"],
+                 Json("keep"));
+
+        // Writing again by id backs up the previous file.
+        const size_t backups = storage.get_project_backups(PROJECT_ID).size();
+        const Run again = run_cli({PROJECT_ID, "--zone", ZONE_ID, "--profile", PROFILE_KEY,
+                                   "--pattern", "hex", "--write"});
+        QCOMPARE(again.exit_code, 0);
+        QCOMPARE(storage.load_project(PROJECT_ID)->value("speaker_layout")[ZONE_ID].size(),
+                 size_t(9));
+        QCOMPARE(storage.get_project_backups(PROJECT_ID).size(), backups + 1);
+    }
+
+    void failures_leave_the_project_untouched_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exit_code");
+        const QStringList ok{PROJECT_ID, "--profile", PROFILE_KEY, "--write"};
+        QTest::newRow("unknown zone") << (ok + QStringList{"--zone", "42"}) << 2;
+        QTest::newRow("zone with two points") << (ok + QStringList{"--zone", "1700000003"}) << 2;
+        QTest::newRow("unknown profile")
+            << QStringList{PROJECT_ID, "--zone", ZONE_ID, "--profile", "Nobody_Nothing", "--write"}
+            << 2;
+        QTest::newRow("unreadable profile file")
+            << QStringList{PROJECT_ID, "--zone", ZONE_ID, "--profile-file", fixture("missing.json"),
+                           "--write"}
+            << 2;
+        QTest::newRow("profile file not a profile")
+            << QStringList{PROJECT_ID,
+                           "--zone",
+                           ZONE_ID,
+                           "--profile-file",
+                           QDir::homePath() + "/bad_profile.json",
+                           "--write"}
+            << 2;
+        QTest::newRow("unknown project")
+            << QStringList{"1234", "--zone", ZONE_ID, "--profile", PROFILE_KEY} << 2;
+        QTest::newRow("unreadable project file")
+            << QStringList{fixture("in_ceiling_90.json") + ".nothing", "--zone", ZONE_ID,
+                           "--profile", PROFILE_KEY}
+            << 2;
+        QTest::newRow("bad pattern")
+            << (ok + QStringList{"--zone", ZONE_ID, "--pattern", "tri"}) << 2;
+        QTest::newRow("bad method")
+            << (ok + QStringList{"--zone", ZONE_ID, "--method", "auto"}) << 2;
+        QTest::newRow("overlap not a number")
+            << (ok + QStringList{"--zone", ZONE_ID, "--overlap", "dense"}) << 2;
+        QTest::newRow("overlap out of range")
+            << (ok + QStringList{"--zone", ZONE_ID, "--overlap", "nan"}) << 2;
+        QTest::newRow("no zone") << ok << 2;
+        QTest::newRow("two profiles") << (ok + QStringList{"--zone", ZONE_ID, "--profile-file",
+                                                           fixture("in_ceiling_90.json")})
+                                      << 2;
+        QTest::newRow("unknown option") << (ok + QStringList{"--zone", ZONE_ID, "--fast"}) << 2;
+        // The one candidate of a U-shaped zone falls in its gap.
+        QTest::newRow("nothing fits")
+            << (ok + QStringList{"--zone", "1700000004", "--overlap", "-100"}) << 1;
+    }
+    void failures_leave_the_project_untouched() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exit_code);
+        const QByteArray before = file_bytes(library_file);
+        const size_t backups = storage.get_project_backups(PROJECT_ID).size();
+        const Run run = run_cli(args);
+        QCOMPARE(run.exit_code, exit_code);
+        QCOMPARE(run.err.count('\n'), 1);
+        QVERIFY(run.err.startsWith("divuzez-cli layout: "));
+        QCOMPARE(file_bytes(library_file), before);
+        QCOMPARE(storage.get_project_backups(PROJECT_ID).size(), backups);
+    }
+
+    void help() {
+        const Run run = run_cli({"--help"});
+        QCOMPARE(run.exit_code, 0);
+        for (const char* option :
+             {"--zone", "--profile-file", "--pattern", "--overlap", "--method", "--write"})
+            QVERIFY(run.out.contains(option));
+    }
+};
+
+DZ_TEST_MAIN(TestCliLayout)
+#include "tst_cli_layout.moc"
