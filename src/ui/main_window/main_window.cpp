@@ -1,0 +1,479 @@
+#include "ui/main_window/main_window.h"
+
+#include "core/persistence/project_manager.h"
+#include "core/persistence/storage.h"
+#include "core/support/app_paths.h"
+#include "ui/dialogs/alert_dialog.h"
+#include "ui/dialogs/confirm_dialog.h"
+#include "ui/dialogs/dialog_responder.h"
+#include "ui/dialogs/unsaved_changes_dialog.h"
+#include "ui/main_window/editor_placeholder_tab.h"
+#include "ui/main_window/error_wrappers.h"
+#include "ui/main_window/menu_manager.h"
+#include "ui/main_window/messages.h"
+#include "ui/main_window/tab_manager.h"
+#include "ui/main_window/ui_constants.h"
+#include "ui/main_window/window_context_manager.h"
+#include "ui/projects/project_tab.h"
+#include "ui/styles/main_window_styling.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <stdexcept>
+
+namespace divuzez {
+
+namespace {
+
+QString text(const char* message) {
+    return QString::fromUtf8(message);
+}
+
+// Hexadecimal text as written by save_window_settings; nullopt when the text
+// is not an even number of hexadecimal digits.
+std::optional<QByteArray> decode_hex(const std::string& hex) {
+    if (hex.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    for (const char digit : hex) {
+        if (!std::isxdigit(static_cast<unsigned char>(digit))) {
+            return std::nullopt;
+        }
+    }
+    return QByteArray::fromHex(QByteArray::fromStdString(hex));
+}
+
+// Project ids are whole seconds; pages that carry them as text give them
+// back here as numbers, anything else stays text.
+Json project_id_from_text(const QString& project_id) {
+    bool is_number = false;
+    const qlonglong number = project_id.toLongLong(&is_number);
+    if (is_number && QString::number(number) == project_id) {
+        return number;
+    }
+    return project_id.toStdString();
+}
+
+// The open project's id as text, empty when none is open.
+QString open_project_id(const ProjectManager& project_manager) {
+    const Json& id = project_manager.get_current_project_id();
+    if (id.is_string()) {
+        return QString::fromStdString(id.get<std::string>());
+    }
+    return id.is_null() ? QString() : QString::fromStdString(id.dump());
+}
+
+} // namespace
+
+MainWindow::MainWindow(Storage& storage, QWidget* parent)
+    : QMainWindow(parent), storage_(storage), log_(get_logger(AppInfo::LOG_NAME_MAIN_WINDOW)) {
+    try {
+        project_manager_ = std::make_unique<ProjectManager>(storage_);
+        context_manager_ = std::make_unique<WindowContextManager>(this);
+        connect(project_manager_.get(), &ProjectManager::project_changed, this,
+                &MainWindow::on_project_changed);
+        menu_manager_ = new MenuManager(*this, storage_, *project_manager_);
+        tab_manager_ = new TabManager(*this, storage_, *project_manager_);
+    } catch (const std::exception& error) {
+        LOG_CRITICAL(log_, "Critical error during MainWindow initialization: {}", error.what());
+        throw;
+    }
+
+    init_ui();
+    tab_manager_->connect_tab_signals();
+
+    connect(qApp, &QCoreApplication::aboutToQuit, this,
+            [this] { LOG_DEBUG(log_, "Application about to quit"); });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::init_ui() {
+    error_wrappers::handle_ui_errors("init_ui", [this] {
+        try {
+            setWindowTitle(text(AppInfo::WINDOW_TITLE));
+            setMinimumSize(UIConstants::MIN_WINDOW_WIDTH, UIConstants::MIN_WINDOW_HEIGHT);
+            set_window_icon();
+            restore_window_settings();
+            QCoreApplication::setAttribute(Qt::AA_SynthesizeMouseForUnhandledTouchEvents,
+                                           UIConstants::TOUCH_SYNTHESIZE_MOUSE);
+            tab_manager_->create_tabs();
+            create_status_bar();
+            menu_manager_->create_menu_bar();
+            apply_professional_main_window_styling(this);
+        } catch (const std::exception& error) {
+            LOG_CRITICAL(log_, "Critical error during UI initialization: {}", error.what());
+            throw;
+        }
+    });
+}
+
+void MainWindow::set_window_icon() {
+    const QString icon_path =
+        app_paths::data_dir() + QStringLiteral("/resources/AppIcon_preview.png");
+    if (QFileInfo::exists(icon_path)) {
+        QApplication::setWindowIcon(QIcon(icon_path));
+    }
+}
+
+void MainWindow::create_status_bar() {
+    status_label_ = new QLabel(text(Messages::READY), this);
+    status_label_->setObjectName(QStringLiteral("status_label"));
+    statusBar()->addWidget(status_label_);
+}
+
+void MainWindow::set_status_text(const QString& status) {
+    if (status_label_ == nullptr) {
+        return;
+    }
+    status_label_->setText(status);
+    refresh_status_label_style(status_label_);
+}
+
+void MainWindow::change_status_message(const QString& message, int timeout) {
+    error_wrappers::handle_ui_errors("change_status_message",
+                                     [&] { statusBar()->showMessage(message, timeout); });
+}
+
+ProjectTab* MainWindow::project_tab() const {
+    return tab_manager_->project_tab();
+}
+
+EditorPlaceholderTab* MainWindow::zones_tab() const {
+    return tab_manager_->zones_tab();
+}
+
+EditorPlaceholderTab* MainWindow::plotter_tab() const {
+    return tab_manager_->plotter_tab();
+}
+
+QTabWidget* MainWindow::tab_widget() const {
+    return tab_manager_->tab_widget();
+}
+
+bool MainWindow::prompt_unsaved_changes(const char* message,
+                                        const SaveFailedQuestion& on_save_failure) {
+    if (!project_manager_->has_unsaved_changes()) {
+        return true;
+    }
+    switch (UnsavedChangesDialog::ask(text(message), this)) {
+    case UnsavedChangesDialog::DONT_SAVE:
+        return true;
+    case UnsavedChangesDialog::SAVE:
+        if (save_current_project()) {
+            return true;
+        }
+        if (on_save_failure.message == nullptr) {
+            return false;
+        }
+        return ConfirmDialog::ask(this, QStringLiteral("Save Failed"),
+                                  text(on_save_failure.message), text(on_save_failure.proceed_text),
+                                  text(on_save_failure.stay_text));
+    default:
+        return false;
+    }
+}
+
+bool MainWindow::on_new_project() {
+    return error_wrappers::handle_project_errors(this, "on_new_project", [this] {
+        if (!prompt_unsaved_changes(Messages::UNSAVED_CHANGES_NEW_PROJECT)) {
+            return false;
+        }
+        if (ProjectTab* browser = project_tab()) {
+            browser->on_new_project();
+        }
+        connect_zones_view_to_project_manager();
+        const ProjectDocument* document = project_manager_->get_current_project_data();
+        if (document == nullptr) {
+            return false;
+        }
+        context_manager_->set_project_context(*document);
+        const QString name = document->name();
+        open_project_editor(name.isEmpty() ? QStringLiteral("New Project") : name);
+        return true;
+    });
+}
+
+bool MainWindow::on_open_project() {
+    return error_wrappers::handle_project_errors(this, "on_open_project", [this] {
+        if (!prompt_unsaved_changes(Messages::UNSAVED_CHANGES_OPEN_PROJECT)) {
+            return false;
+        }
+        if (ProjectTab* browser = project_tab()) {
+            browser->on_open_project();
+        }
+        return true;
+    });
+}
+
+bool MainWindow::on_save() {
+    const bool saved = error_wrappers::handle_save_errors(
+        this, "on_save", [this] { return save_current_project(); });
+    set_status_text(text(saved ? Messages::PROJECT_SAVED : Messages::SAVE_FAILED));
+    return saved;
+}
+
+bool MainWindow::save_current_project() {
+    return error_wrappers::handle_save_errors(this, "save_current_project",
+                                              [this] { return save_project_now(); });
+}
+
+bool MainWindow::save_project_now() {
+    const ProjectDocument* open_document = project_manager_->get_current_project_data();
+    if (project_manager_->get_current_project_id().is_null() || open_document == nullptr) {
+        return false;
+    }
+    // The stored speaker and obstruction layouts and zones travel unchanged
+    // until editor pages that own them take part in the save.
+    ProjectDocument copy = *open_document;
+    project_manager_->current_project_data = copy;
+    if (!project_manager_->save_project()) {
+        set_status_text(text(Messages::SAVE_FAILED));
+        AlertDialog::show_error(this, QStringLiteral("Save Error"),
+                                QStringLiteral("Failed to save project."));
+        return false;
+    }
+    project_manager_->reset_modification_flags();
+    if (const ProjectDocument* saved = project_manager_->get_current_project_data()) {
+        context_manager_->set_project_context(*saved);
+    }
+    tab_manager_->set_toolbar_modified(false);
+    if (ProjectTab* browser = project_tab()) {
+        browser->load_projects();
+    }
+    set_status_text(text(Messages::PROJECT_SAVED));
+    return true;
+}
+
+bool MainWindow::load_project(const Json& project_id) {
+    return error_wrappers::handle_project_errors(this, "load_project",
+                                                 [&] { return load_project_now(project_id); });
+}
+
+bool MainWindow::load_project_now(const Json& project_id) {
+    if (project_id.is_null()) {
+        return false;
+    }
+    if (!prompt_unsaved_changes(Messages::UNSAVED_CHANGES_LOAD_PROJECT,
+                                {Messages::SAVE_FAILED_LOAD, "Load Anyway", "Cancel"})) {
+        return false;
+    }
+    if (!project_manager_->load_project(project_id)) {
+        load_failed();
+        return false;
+    }
+    connect_zones_view_to_project_manager();
+    const ProjectDocument* document = project_manager_->get_current_project_data();
+    if (document == nullptr) {
+        load_failed();
+        return false;
+    }
+    context_manager_->set_project_context(*document);
+    const QString name = document->name();
+    ProjectTab* browser = project_tab();
+    if (browser == nullptr || !browser->load_project(document->id_text())) {
+        load_failed();
+        return false;
+    }
+    open_project_editor(name.isEmpty() ? QStringLiteral("Project") : name);
+    set_status_text(text(Messages::PROJECT_LOADED));
+    return true;
+}
+
+bool MainWindow::open_project(const QString& project_id) {
+    return load_project(project_id_from_text(project_id));
+}
+
+void MainWindow::on_project_details_changed(const QString& project_id, const QString& name) {
+    if (project_id.isEmpty() || project_id != open_project_id(*project_manager_)) {
+        return;
+    }
+    context_manager_->update_project_name(name);
+    tab_manager_->set_toolbar_project_name(name);
+}
+
+void MainWindow::on_project_deleted(const QString& project_id) {
+    if (project_id.isEmpty() || project_id != open_project_id(*project_manager_)) {
+        return;
+    }
+    LOG_INFO(log_, "Open project {} was deleted; closing it", project_id);
+    project_manager_->current_project_id = nullptr;
+    project_manager_->current_project_data.reset();
+    project_manager_->reset_modification_flags();
+    context_manager_->clear_project_context();
+    tab_manager_->show_home_screen();
+    set_status_text(text(Messages::READY));
+}
+
+void MainWindow::load_failed() {
+    set_status_text(text(Messages::LOAD_FAILED));
+    context_manager_->clear_project_context();
+}
+
+void MainWindow::open_project_editor(const QString& project_name) {
+    tab_manager_->show_editor(project_name);
+}
+
+void MainWindow::back_to_projects() {
+    if (!prompt_unsaved_changes(Messages::UNSAVED_CHANGES_LOAD_PROJECT)) {
+        return;
+    }
+    tab_manager_->show_home_screen();
+}
+
+void MainWindow::on_project_changed() {
+    error_wrappers::handle_ui_errors("on_project_changed", [this] {
+        project_manager_->project_modified = true;
+        connect_zones_view_to_project_manager();
+        const bool unsaved = project_manager_->has_unsaved_changes();
+        set_status_text(text(unsaved ? Messages::UNSAVED_CHANGES : Messages::READY));
+        tab_manager_->set_toolbar_modified(unsaved);
+    });
+}
+
+void MainWindow::connect_zones_view_to_project_manager() {
+    error_wrappers::handle_ui_errors("connect_zones_view_to_project_manager", [this] {
+        LOG_WARNING(log_, "Zones view not available to connect to the project manager");
+    });
+}
+
+void MainWindow::on_about() {
+    error_wrappers::handle_ui_errors("on_about", [this] {
+        QString about = text(Messages::ABOUT_TEXT);
+        about.replace(QStringLiteral("{version}"), QCoreApplication::applicationVersion());
+        QMessageBox box(this);
+        box.setWindowTitle(text(Messages::ABOUT_TITLE));
+        box.setTextFormat(Qt::RichText);
+        box.setText(about);
+        const QIcon icon = QApplication::windowIcon();
+        if (!icon.isNull()) {
+            box.setIconPixmap(icon.pixmap(64, 64));
+        }
+        box.setStandardButtons(QMessageBox::Ok);
+        DialogResponder::run(box);
+    });
+}
+
+void MainWindow::save_window_settings() {
+    error_wrappers::handle_ui_errors("save_window_settings", [this] {
+        Json settings = storage_.load_settings();
+        settings[WindowSettings::WINDOW_GEOMETRY] = saveGeometry().toHex().toStdString();
+        settings[WindowSettings::WINDOW_STATE] = saveState().toHex().toStdString();
+        if (!storage_.save_settings(settings)) {
+            LOG_WARNING(log_, "Window settings could not be saved");
+        }
+    });
+}
+
+void MainWindow::restore_window_settings() {
+    error_wrappers::handle_ui_errors("restore_window_settings", [this] {
+        const Json settings = storage_.load_settings();
+        restore_hex_setting(settings, WindowSettings::WINDOW_GEOMETRY, "geometry",
+                            [this](const QByteArray& bytes) { return restoreGeometry(bytes); });
+        restore_hex_setting(settings, WindowSettings::WINDOW_STATE, "state",
+                            [this](const QByteArray& bytes) { return restoreState(bytes); });
+    });
+}
+
+void MainWindow::restore_hex_setting(const Json& settings, const char* key, const char* what,
+                                     const std::function<bool(const QByteArray&)>& restore) {
+    if (!settings.is_object() || !settings.contains(key)) {
+        return;
+    }
+    const Json& value = settings.at(key);
+    if (value.is_null() || (value.is_string() && value.get<std::string>().empty())) {
+        return;
+    }
+    if (!value.is_string()) {
+        LOG_WARNING(log_, "Error restoring {}: {} is not text", what, key);
+        return;
+    }
+    const std::optional<QByteArray> bytes = decode_hex(value.get<std::string>());
+    if (!bytes) {
+        LOG_WARNING(log_, "Error restoring {}: {} is not hexadecimal text", what, key);
+        return;
+    }
+    if (!restore(*bytes)) {
+        LOG_WARNING(log_, "Error restoring {}: the stored {} was not accepted", what, what);
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (closing_application_) {
+        event->accept();
+        return;
+    }
+    closing_application_ = true;
+    bool accepted = true;
+    try {
+        accepted = handle_close_request();
+        if (accepted) {
+            LOG_INFO(log_, "Application closing gracefully");
+        }
+    } catch (const std::exception& error) {
+        LOG_CRITICAL(log_, "Error while closing the application: {}", error.what());
+        try {
+            AlertDialog::show_error(
+                this, QStringLiteral("Critical Error"),
+                QStringLiteral("A critical error occurred while closing the application:\n\n%1\n\n"
+                               "The application will still attempt to close.")
+                    .arg(QString::fromUtf8(error.what())));
+        } catch (...) {
+        }
+        accepted = true;
+    }
+    if (accepted) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+    closing_application_ = accepted;
+}
+
+bool MainWindow::handle_close_request() {
+    bool unsaved = false;
+    try {
+        unsaved = project_manager_->has_unsaved_changes();
+    } catch (const std::exception& error) {
+        LOG_WARNING(log_, "Could not check for unsaved changes: {}", error.what());
+    }
+    if (unsaved) {
+        try {
+            if (!prompt_unsaved_changes(Messages::UNSAVED_CHANGES_EXIT,
+                                        {Messages::SAVE_FAILED_EXIT, "Exit Anyway", "Stay"})) {
+                return false;
+            }
+        } catch (const std::exception& error) {
+            LOG_ERROR(log_, "Error showing the unsaved-changes prompt: {}", error.what());
+        }
+    }
+    save_window_settings();
+    cleanup_before_exit();
+    return true;
+}
+
+void MainWindow::cleanup_before_exit() {
+    const auto step = [this](const char* what, const auto& action) {
+        try {
+            action();
+        } catch (const std::exception& error) {
+            LOG_ERROR(log_, "Error during clean-up ({}): {}", what, error.what());
+        }
+    };
+    step("title", [this] { context_manager_->clear_project_context(); });
+    step("tabs", [this] {
+        tab_manager_->cleanup();
+        tab_manager_->release_pages();
+    });
+    step("signals", [this] {
+        disconnect(qApp, &QCoreApplication::aboutToQuit, this, nullptr);
+        disconnect(project_manager_.get(), &ProjectManager::project_changed, this, nullptr);
+    });
+}
+
+} // namespace divuzez

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "core/support/json_io.h"
+#include "core/support/logger.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QTabWidget;
+
+namespace divuzez {
+
+class EditorPlaceholderTab;
+class MenuManager;
+class ProjectManager;
+class ProjectTab;
+class Storage;
+class TabManager;
+class WindowContextManager;
+
+// The single top-level window. Owns the open project's manager, the title
+// manager, the menus and the pages, and carries out the project-level
+// commands (new, open, load, save, back to the project list, exit), each
+// preceded by an unsaved-changes prompt where work could be lost.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(Storage& storage, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Storage& storage() const { return storage_; }
+    ProjectManager& project_manager() const { return *project_manager_; }
+    WindowContextManager& context_manager() const { return *context_manager_; }
+    MenuManager& menu_manager() const { return *menu_manager_; }
+    TabManager& tab_manager() const { return *tab_manager_; }
+
+    // The label holding the standing status text ("Ready", "Unsaved Changes", ...).
+    QLabel* status_label() const { return status_label_; }
+    // Sets the standing status text; the label's look follows the text.
+    void set_status_text(const QString& text);
+    // A temporary status-bar message; a timeout of 0 keeps it until replaced.
+    void change_status_message(const QString& message, int timeout = 5000);
+
+    bool closing_application() const { return closing_application_; }
+
+    // The developer console docked by start-up in developer mode, or null.
+    QWidget* dev_panel() const { return dev_panel_; }
+    void set_dev_panel(QWidget* panel) { dev_panel_ = panel; }
+
+    // The pages built by the tab manager, or null.
+    ProjectTab* project_tab() const;
+    EditorPlaceholderTab* zones_tab() const;
+    EditorPlaceholderTab* plotter_tab() const;
+    QTabWidget* tab_widget() const;
+
+    // File > New Project; false when stopped or failed.
+    bool on_new_project();
+    // File > Open Project (imports a project file into the project list).
+    bool on_open_project();
+    // File > Save and the editor's Save buttons; true when the project was saved.
+    bool on_save();
+    // Gathers the pages' data into the open project and saves it.
+    bool save_current_project();
+    // Opens a stored project in the editor; the only road into the editor
+    // for an existing project.
+    bool load_project(const divuzez::Json& project_id);
+    // Opens the project with this id text (as the project browser names
+    // projects) through load_project.
+    bool open_project(const QString& project_id);
+    // The project browser saved new details for a project; the open one
+    // takes the new name into the title and the editor toolbars.
+    void on_project_details_changed(const QString& project_id, const QString& name);
+    // The project browser deleted a project; when it is the open one it is
+    // closed, so that a later save cannot write the deleted file back.
+    void on_project_deleted(const QString& project_id);
+    // From the editor back to the project list (the project stays open).
+    void back_to_projects();
+    void open_project_editor(const QString& project_name);
+    // Reacts to any modification of the open project.
+    void on_project_changed();
+    void connect_zones_view_to_project_manager();
+    void on_about();
+
+    void save_window_settings();
+    void restore_window_settings();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // What to ask when the user chose Save in the unsaved-changes prompt and
+    // the save failed; without a message the command simply stops.
+    struct SaveFailedQuestion {
+        const char* message;
+        const char* proceed_text;
+        const char* stay_text;
+    };
+
+    void init_ui();
+    void set_window_icon();
+    void create_status_bar();
+    // The unsaved-changes prompt in front of a command; true when it may go on.
+    bool prompt_unsaved_changes(const char* message,
+                                const SaveFailedQuestion& on_save_failure = {});
+    bool save_project_now();
+    bool load_project_now(const Json& project_id);
+    void load_failed();
+    bool handle_close_request();
+    void cleanup_before_exit();
+    void restore_hex_setting(const Json& settings, const char* key, const char* what,
+                             const std::function<bool(const QByteArray&)>& restore);
+
+    Storage& storage_;
+    std::unique_ptr<ProjectManager> project_manager_;
+    std::unique_ptr<WindowContextManager> context_manager_;
+    MenuManager* menu_manager_ = nullptr;
+    TabManager* tab_manager_ = nullptr;
+    QLabel* status_label_ = nullptr;
+    QWidget* dev_panel_ = nullptr;
+    bool closing_application_ = false;
+    Logger log_;
+};
+
+} // namespace divuzez

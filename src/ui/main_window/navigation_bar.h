@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+
+namespace divuzez {
+
+// The navigation controls at the start of an editor toolbar: a "← Projects"
+// link, the project name with a dot marking unsaved changes, the
+// Zones / Speaker Plotter toggle and a Save button.
+class NavigationBar : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit NavigationBar(QWidget* parent = nullptr);
+
+    void set_project_name(const QString& name);
+    void set_modified(bool modified);
+    // Checks the toggle of `index` without emitting tab_changed.
+    void set_active_tab(int index);
+
+    QString project_name() const;
+    bool is_modified() const;
+    int active_tab() const;
+
+signals:
+    void back_requested();
+    void save_requested();
+    // The user picked the editor tab `index` (never the one already shown).
+    void tab_changed(int index);
+
+private:
+    void on_toggle_clicked(int index);
+
+    QLabel* name_label_ = nullptr;
+    QLabel* modified_dot_ = nullptr;
+    QButtonGroup* toggle_group_ = nullptr;
+    int last_index_ = 0; // the tab last set active, which a click does not re-request
+};
+
+} // namespace divuzez

@@ -1,0 +1,273 @@
+#include "ui/main_window/tab_manager.h"
+
+#include "core/persistence/project_manager.h"
+#include "ui/main_window/editor_placeholder_tab.h"
+#include "ui/main_window/error_wrappers.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/messages.h"
+#include "ui/main_window/navigation_bar.h"
+#include "ui/main_window/ui_constants.h"
+#include "ui/projects/project_tab.h"
+
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace divuzez {
+
+namespace {
+
+constexpr int HOME_PAGE = 0;
+constexpr int EDITOR_PAGE = 1;
+
+// Runs one page constructor, naming the page in the log when it fails.
+template <typename Create> auto create_page(const Logger& log, const char* which, Create&& create) {
+    try {
+        return create();
+    } catch (const std::exception& error) {
+        LOG_ERROR(log, "Failed to create {} tab: {}", which, error.what());
+        throw;
+    }
+}
+
+} // namespace
+
+TabManager::TabManager(MainWindow& main_window, Storage& storage, ProjectManager& project_manager)
+    : QObject(&main_window), main_window_(main_window), storage_(storage),
+      project_manager_(project_manager), log_(get_logger("tab_manager")) {}
+
+void TabManager::create_tabs() {
+    error_wrappers::handle_ui_errors("create_tabs", [this] {
+        try {
+            build_pages();
+        } catch (const std::exception& error) {
+            LOG_CRITICAL(log_, "Failed to create tabs: {}", error.what());
+            throw;
+        }
+    });
+}
+
+void TabManager::build_pages() {
+    stack_widget_ = new QStackedWidget(&main_window_);
+    main_window_.setCentralWidget(stack_widget_);
+
+    project_tab_ = create_page(log_, "projects",
+                               [this] { return new ProjectTab(storage_, project_manager_); });
+    connect_project_browser();
+    stack_widget_->addWidget(project_tab_);
+    stack_widget_->addWidget(create_editor_page());
+    stack_widget_->setCurrentIndex(HOME_PAGE);
+}
+
+QWidget* TabManager::create_editor_page() {
+    auto* editor_page = new QWidget();
+    auto* layout = new QVBoxLayout(editor_page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    tab_widget_ = new QTabWidget(editor_page);
+    tab_widget_->tabBar()->hide();
+    zones_tab_ = create_page(log_, "zones",
+                             [] { return new EditorPlaceholderTab(QStringLiteral("Zones")); });
+    tab_widget_->addTab(zones_tab_, QStringLiteral("Zones"));
+    plotter_tab_ = create_page(log_, "plotter", [] {
+        return new EditorPlaceholderTab(QStringLiteral("Speaker Plotter"));
+    });
+    tab_widget_->addTab(plotter_tab_, QStringLiteral("Speaker Plotter"));
+    connect_navigation(plotter_tab_->toolbar());
+    tab_widget_->setCurrentIndex(UIConstants::ZONES_TAB_INDEX);
+    tab_changed_connection_ =
+        connect(tab_widget_, &QTabWidget::currentChanged, this, &TabManager::on_tab_changed);
+    connect_navigation(zones_tab_->toolbar());
+
+    layout->addWidget(tab_widget_);
+    return editor_page;
+}
+
+void TabManager::connect_navigation(NavigationBar* toolbar) {
+    if (toolbar == nullptr) {
+        return;
+    }
+    connect(toolbar, &NavigationBar::back_requested, &main_window_, &MainWindow::back_to_projects);
+    connect(toolbar, &NavigationBar::save_requested, &main_window_, &MainWindow::on_save);
+    connect(toolbar, &NavigationBar::tab_changed, tab_widget_, &QTabWidget::setCurrentIndex);
+}
+
+void TabManager::connect_project_browser() {
+    connect(project_tab_, &ProjectTab::open_project_requested, &main_window_,
+            &MainWindow::open_project);
+    connect(project_tab_, &ProjectTab::project_details_changed, &main_window_,
+            &MainWindow::on_project_details_changed);
+    connect(project_tab_, &ProjectTab::project_deleted, &main_window_,
+            &MainWindow::on_project_deleted);
+}
+
+void TabManager::show_home_screen() {
+    if (stack_widget_) {
+        stack_widget_->setCurrentIndex(HOME_PAGE);
+    }
+}
+
+void TabManager::show_editor(const QString& project_name) {
+    set_toolbar_project_name(project_name);
+    set_toolbar_modified(false);
+    if (stack_widget_) {
+        stack_widget_->setCurrentIndex(EDITOR_PAGE);
+    }
+}
+
+bool TabManager::is_editor_visible() const {
+    return stack_widget_ && stack_widget_->currentIndex() == EDITOR_PAGE;
+}
+
+QStringList TabManager::missing_pages() const {
+    QStringList missing;
+    if (!project_tab_) {
+        missing << QStringLiteral("project tab");
+    }
+    if (!zones_tab_) {
+        missing << QStringLiteral("zones tab");
+    }
+    if (!plotter_tab_) {
+        missing << QStringLiteral("plotter tab");
+    }
+    return missing;
+}
+
+void TabManager::connect_tab_signals() {
+    error_wrappers::handle_ui_errors("connect_tab_signals", [this] {
+        if (signals_connected_) {
+            LOG_WARNING(log_, "Tab signals already connected");
+            return;
+        }
+        const QStringList missing = missing_pages();
+        if (!missing.isEmpty()) {
+            LOG_WARNING(log_, "Tab signal connection postponed, missing: {}",
+                        missing.join(QStringLiteral(", ")));
+            QTimer::singleShot(UIConstants::REFRESH_DELAY_MS, this,
+                               &TabManager::connect_tab_signals);
+            return;
+        }
+        // The zones page is connected first so that it receives a project
+        // before the plotter page does.
+        add_connection(
+            connect(project_tab_, &ProjectTab::project_selected, zones_tab_,
+                    &EditorPlaceholderTab::set_current_project),
+            QStringLiteral("project_tab.project_selected -> zones_tab.set_current_project"));
+        add_connection(
+            connect(project_tab_, &ProjectTab::project_selected, plotter_tab_,
+                    &EditorPlaceholderTab::set_current_project),
+            QStringLiteral("project_tab.project_selected -> plotter_tab.set_current_project"));
+        LOG_INFO(log_, "Connected {} signals between tabs", signal_connections_.size());
+        signals_connected_ = true;
+        initialization_complete_ = true;
+    });
+}
+
+void TabManager::add_connection(QMetaObject::Connection handle, const QString& description) {
+    if (handle) {
+        signal_connections_.append({handle, description});
+    } else {
+        LOG_WARNING(log_, "Failed to connect {}", description);
+    }
+}
+
+void TabManager::on_tab_changed(int index) {
+    if (tab_changing_) {
+        return;
+    }
+    if (!initialization_complete_) {
+        LOG_DEBUG(log_, "Tab change to {} ignored before initialization", index);
+        return;
+    }
+    tab_changing_ = true;
+    try {
+        set_toolbar_active_tab(index);
+        previous_tab_index_ = index;
+        if (!project_manager_.get_current_project_id().is_null() &&
+            project_manager_.has_unsaved_changes()) {
+            main_window_.set_status_text(QString::fromUtf8(Messages::UNSAVED_CHANGES));
+        }
+    } catch (const std::exception& error) {
+        LOG_ERROR(log_, "Error in tab change handler: {}", error.what());
+    }
+    tab_changing_ = false;
+}
+
+QList<NavigationBar*> TabManager::toolbars() const {
+    QList<NavigationBar*> result;
+    for (EditorPlaceholderTab* page : {zones_tab_.data(), plotter_tab_.data()}) {
+        if (page != nullptr && page->toolbar() != nullptr) {
+            result << page->toolbar();
+        }
+    }
+    return result;
+}
+
+void TabManager::set_toolbar_project_name(const QString& name) {
+    for (NavigationBar* toolbar : toolbars()) {
+        toolbar->set_project_name(name);
+    }
+}
+
+void TabManager::set_toolbar_modified(bool modified) {
+    for (NavigationBar* toolbar : toolbars()) {
+        toolbar->set_modified(modified);
+    }
+}
+
+void TabManager::set_toolbar_active_tab(int index) {
+    for (NavigationBar* toolbar : toolbars()) {
+        toolbar->set_active_tab(index);
+    }
+}
+
+void TabManager::switch_to_projects_tab() {
+    show_home_screen();
+}
+
+void TabManager::switch_to_zones_tab() {
+    if (is_editor_visible()) {
+        set_current_tab(UIConstants::ZONES_TAB_INDEX);
+        set_toolbar_active_tab(UIConstants::ZONES_TAB_INDEX);
+    }
+}
+
+void TabManager::switch_to_plotter_tab() {
+    if (is_editor_visible()) {
+        set_current_tab(UIConstants::PLOTTER_TAB_INDEX);
+        set_toolbar_active_tab(UIConstants::PLOTTER_TAB_INDEX);
+    }
+}
+
+int TabManager::get_current_tab_index() const {
+    return tab_widget_ ? tab_widget_->currentIndex() : 0;
+}
+
+void TabManager::set_current_tab(int index) {
+    if (tab_widget_ && index >= 0 && index < tab_widget_->count()) {
+        tab_widget_->setCurrentIndex(index);
+    }
+}
+
+void TabManager::cleanup() {
+    for (const SignalConnection& connection : signal_connections_) {
+        disconnect(connection.handle);
+    }
+    signal_connections_.clear();
+    signals_connected_ = false;
+    initialization_complete_ = false;
+}
+
+void TabManager::release_pages() {
+    disconnect(tab_changed_connection_);
+    project_tab_.clear();
+    tab_widget_.clear();
+    zones_tab_.clear();
+    plotter_tab_.clear();
+}
+
+} // namespace divuzez

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/support/json_io.h"
+#include "core/support/logger.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "ui/main_window/editor_placeholder_tab.h"
+#include "ui/projects/project_tab.h"
+
+#include <QStackedWidget>
+#include <QTabWidget>
+
+namespace divuzez {
+
+class MainWindow;
+class NavigationBar;
+class ProjectManager;
+class Storage;
+
+// Builds the main window's central area, a two-page stack holding the project
+// browser (page 0) and the editor (page 1, a tab widget with a hidden tab bar
+// whose tabs are the zones page and the plotter page), and moves the user
+// between them. Keeps the navigation controls of both editor toolbars in step
+// and wires the pages' notifications to each other and to the main window.
+class TabManager : public QObject {
+    Q_OBJECT
+
+public:
+    // One connection made between pages, kept so it can be undone at exit.
+    struct SignalConnection {
+        QMetaObject::Connection handle;
+        QString description;
+    };
+
+    TabManager(MainWindow& main_window, Storage& storage, ProjectManager& project_manager);
+
+    void create_tabs();
+    void show_home_screen();
+    // Shows the editor for `project_name` with no unsaved-changes mark, on
+    // whichever editor tab was shown last.
+    void show_editor(const QString& project_name);
+    bool is_editor_visible() const;
+
+    // Makes the connections between the pages once; retried every 100 ms
+    // until every page is built.
+    void connect_tab_signals();
+    void on_tab_changed(int index);
+
+    // Navigation strip setters acting on both editor toolbars.
+    void set_toolbar_project_name(const QString& name);
+    void set_toolbar_modified(bool modified);
+    void set_toolbar_active_tab(int index);
+
+    void switch_to_projects_tab();
+    void switch_to_zones_tab();
+    void switch_to_plotter_tab();
+    // The editor's tab index (0 when there is no tab widget).
+    int get_current_tab_index() const;
+    void set_current_tab(int index);
+
+    // Undoes every connection made by connect_tab_signals.
+    void cleanup();
+    // Stops following editor tab changes and forgets the pages (at exit).
+    void release_pages();
+
+    QStackedWidget* stack_widget() const { return stack_widget_; }
+    ProjectTab* project_tab() const { return project_tab_; }
+    QTabWidget* tab_widget() const { return tab_widget_; }
+    EditorPlaceholderTab* zones_tab() const { return zones_tab_; }
+    EditorPlaceholderTab* plotter_tab() const { return plotter_tab_; }
+
+    bool signals_connected() const { return signals_connected_; }
+    bool initialization_complete() const { return initialization_complete_; }
+    int previous_tab_index() const { return previous_tab_index_; }
+    const QList<SignalConnection>& signal_connections() const { return signal_connections_; }
+
+private:
+    void build_pages();
+    QWidget* create_editor_page();
+    void connect_navigation(NavigationBar* toolbar);
+    void connect_project_browser();
+    void add_connection(QMetaObject::Connection handle, const QString& description);
+    QStringList missing_pages() const;
+    QList<NavigationBar*> toolbars() const;
+
+    MainWindow& main_window_;
+    Storage& storage_;
+    ProjectManager& project_manager_;
+
+    QPointer<QStackedWidget> stack_widget_;
+    QPointer<ProjectTab> project_tab_;
+    QPointer<QTabWidget> tab_widget_;
+    QPointer<EditorPlaceholderTab> zones_tab_;
+    QPointer<EditorPlaceholderTab> plotter_tab_;
+
+    bool tab_changing_ = false;
+    int previous_tab_index_ = 0;
+    bool signals_connected_ = false;
+    bool initialization_complete_ = false;
+    QList<SignalConnection> signal_connections_;
+    QMetaObject::Connection tab_changed_connection_;
+    Logger log_;
+};
+
+} // namespace divuzez

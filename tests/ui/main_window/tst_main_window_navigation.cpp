@@ -1,0 +1,311 @@
+#include "core/persistence/project_manager.h"
+#include "core/persistence/storage.h"
+#include "support/dialog_script.h"
+#include "support/test_env.h"
+#include "ui/main_window/editor_placeholder_tab.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/main_window_fixture.h"
+#include "ui/main_window/menu_manager.h"
+#include "ui/main_window/navigation_bar.h"
+#include "ui/main_window/tab_manager.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+using namespace divuzez;
+using divuzez::test::DialogScript;
+
+namespace {
+
+NavigationBar* zones_bar(const MainWindow& window) {
+    return window.zones_tab()->toolbar();
+}
+
+NavigationBar* plotter_bar(const MainWindow& window) {
+    return window.plotter_tab()->toolbar();
+}
+
+QAbstractButton* toggle(NavigationBar* bar, const QString& text) {
+    for (auto* button : bar->findChildren<QPushButton*>()) {
+        if (button->text() == text) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+QStringList action_texts(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
+    }
+    return texts;
+}
+
+QAction* action_named(const QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+void set_recent(Storage& storage, const Json& recent) {
+    Json settings = storage.load_settings();
+    settings["recent_projects"] = recent;
+    QVERIFY(storage.save_settings(settings));
+}
+
+} // namespace
+
+class TestMainWindowNavigation : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Storage> storage;
+
+private slots:
+    void init() {
+        storage = test::fresh_storage();
+        test::write_project(*storage, 2001, "Atrium");
+        test::write_project(*storage, 2002, "Bistro");
+    }
+
+    void cleanup() { storage.reset(); }
+
+    void toggle_switches_editor_tab_and_both_toolbars_follow() {
+        MainWindow window(*storage);
+        QVERIFY(window.load_project(2001));
+        QTabWidget* tabs = window.tab_widget();
+        QVERIFY(tabs->tabBar()->isHidden());
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Zones"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Speaker Plotter"));
+
+        toggle(zones_bar(window), QStringLiteral("Speaker Plotter"))->click();
+        QCOMPARE(tabs->currentIndex(), 1);
+        QCOMPARE(zones_bar(window)->active_tab(), 1);
+        QCOMPARE(plotter_bar(window)->active_tab(), 1);
+        QCOMPARE(window.tab_manager().previous_tab_index(), 1);
+
+        toggle(plotter_bar(window), QStringLiteral("Zones"))->click();
+        QCOMPARE(tabs->currentIndex(), 0);
+        QCOMPARE(plotter_bar(window)->active_tab(), 0);
+    }
+
+    void clicking_the_shown_tab_changes_nothing() {
+        MainWindow window(*storage);
+        QVERIFY(window.load_project(2001));
+        QSignalSpy changes(window.tab_widget(), &QTabWidget::currentChanged);
+        QSignalSpy requests(zones_bar(window), &NavigationBar::tab_changed);
+        toggle(zones_bar(window), QStringLiteral("Zones"))->click();
+        QCOMPARE(requests.count(), 0);
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(zones_bar(window)->active_tab(), 0);
+    }
+
+    void tab_change_before_connections_updates_no_toolbar() {
+        MainWindow window(*storage);
+        window.tab_manager().cleanup();
+        QVERIFY(!window.tab_manager().initialization_complete());
+        window.tab_manager().set_current_tab(1);
+        QCOMPARE(window.tab_widget()->currentIndex(), 1);
+        QCOMPARE(zones_bar(window)->active_tab(), 0);
+        QCOMPARE(plotter_bar(window)->active_tab(), 0);
+    }
+
+    void editor_reopens_on_last_tab() {
+        MainWindow window(*storage);
+        QVERIFY(window.load_project(2001));
+        window.tab_manager().switch_to_plotter_tab();
+        zones_bar(window)->findChild<QPushButton*>(QStringLiteral("back_button"))->click();
+        QVERIFY(!window.tab_manager().is_editor_visible());
+        QCOMPARE(window.project_manager().get_current_project_id(), Json(2001));
+
+        QVERIFY(window.load_project(2002));
+        QVERIFY(window.tab_manager().is_editor_visible());
+        QCOMPARE(window.tab_manager().get_current_tab_index(), 1);
+        QCOMPARE(plotter_bar(window)->active_tab(), 1);
+        QCOMPARE(plotter_bar(window)->project_name(), QStringLiteral("Bistro"));
+    }
+
+    void tab_switches_only_inside_editor() {
+        MainWindow window(*storage);
+        window.tab_manager().switch_to_plotter_tab();
+        QCOMPARE(window.tab_manager().get_current_tab_index(), 0);
+        window.tab_manager().set_current_tab(5);
+        window.tab_manager().set_current_tab(-1);
+        QCOMPARE(window.tab_manager().get_current_tab_index(), 0);
+    }
+
+    void back_with_unsaved_changes_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("left_editor");
+        QTest::newRow("don't save") << "Don't Save" << true;
+        QTest::newRow("save") << "Save" << true;
+        QTest::newRow("cancel") << "Cancel" << false;
+    }
+
+    void back_with_unsaved_changes() {
+        QFETCH(QString, answer);
+        QFETCH(bool, left_editor);
+        MainWindow window(*storage);
+        QVERIFY(window.load_project(2001));
+        window.project_manager().set_zones_modified(true);
+        DialogScript dialogs;
+        dialogs.answer(answer);
+        plotter_bar(window)->findChild<QPushButton*>(QStringLiteral("back_button"))->click();
+        QCOMPARE(dialogs.titles(), QStringList({"Unsaved Changes"}));
+        QCOMPARE(window.tab_manager().is_editor_visible(), !left_editor);
+        // Leaving without saving keeps the edits in the open project.
+        QCOMPARE(window.project_manager().has_unsaved_changes(), answer != "Save");
+    }
+
+    void toolbar_save_button_saves() {
+        MainWindow window(*storage);
+        QVERIFY(window.load_project(2001));
+        window.project_manager().set_zones_modified(true);
+        plotter_bar(window)->findChild<QPushButton*>(QStringLiteral("save_button"))->click();
+        QCOMPARE(window.status_label()->text(), QStringLiteral("Project saved"));
+        QVERIFY(!window.project_manager().has_unsaved_changes());
+    }
+
+    void file_and_help_menus_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("new") << "file"
+                             << "&New Project"
+                             << "Ctrl+N"
+                             << "Create a new project";
+        QTest::newRow("open") << "file"
+                              << "&Open Project"
+                              << "Ctrl+O"
+                              << "Open an existing project";
+        QTest::newRow("save") << "file"
+                              << "&Save"
+                              << "Ctrl+S"
+                              << "Save the current project";
+        QTest::newRow("exit") << "file"
+                              << "E&xit"
+                              << "Ctrl+Q"
+                              << "Exit the application";
+        QTest::newRow("about") << "help"
+                               << "&About"
+                               << ""
+                               << "About Divuzez";
+    }
+
+    void file_and_help_menus() {
+        QFETCH(QString, menu);
+        QFETCH(QString, item);
+        QFETCH(QString, shortcut);
+        QFETCH(QString, tip);
+        MainWindow window(*storage);
+        MenuManager& menus = window.menu_manager();
+        QAction* action =
+            action_named(menu == "file" ? menus.file_menu() : menus.help_menu(), item);
+        QVERIFY(action != nullptr);
+        QCOMPARE(action->shortcut().toString(), shortcut);
+        QCOMPARE(action->statusTip(), tip);
+        action->showStatusText(&window);
+        QCOMPARE(window.statusBar()->currentMessage(), tip);
+    }
+
+    void menu_bar_order() {
+        MainWindow window(*storage);
+        MenuManager& menus = window.menu_manager();
+        QCOMPARE(menus.file_menu()->title(), QStringLiteral("&File"));
+        QCOMPARE(menus.reports_menu()->title(), QStringLiteral("&Reports"));
+        QCOMPARE(menus.help_menu()->title(), QStringLiteral("&Help"));
+        QCOMPARE(action_texts(menus.file_menu()),
+                 QStringList({"&New Project", "&Open Project", "Recent Projects", "---", "&Save",
+                              "---", "E&xit"}));
+    }
+
+    void recent_projects_menu() {
+        set_recent(
+            *storage,
+            Json::array({{{"id", 2002}, {"name", "Bistro"}}, {{"name", "No id"}}, {{"id", 2001}}}));
+        MainWindow window(*storage);
+        QMenu* recent = window.menu_manager().recent_projects_menu();
+        QCOMPARE(action_texts(recent),
+                 QStringList({"Bistro", "Unnamed Project", "---", "Clear Recent Projects"}));
+
+        action_named(recent, "Bistro")->trigger();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Divuzez - Bistro"));
+        QVERIFY(window.tab_manager().is_editor_visible());
+    }
+
+    void empty_recent_list_shows_disabled_item_data() {
+        QTest::addColumn<QString>("recent");
+        QTest::newRow("empty") << "[]";
+        QTest::newRow("missing") << "";
+        QTest::newRow("not a list") << "{\"id\": 1}";
+    }
+
+    void empty_recent_list_shows_disabled_item() {
+        QFETCH(QString, recent);
+        if (!recent.isEmpty()) {
+            set_recent(*storage, Json::parse(recent.toStdString()));
+        }
+        MainWindow window(*storage);
+        QMenu* menu = window.menu_manager().recent_projects_menu();
+        QCOMPARE(action_texts(menu), QStringList({"No Recent Projects"}));
+        QVERIFY(!menu->actions().first()->isEnabled());
+    }
+
+    void clear_recent_projects() {
+        set_recent(*storage, Json::array({{{"id", 2001}, {"name", "Atrium"}}}));
+        MainWindow window(*storage);
+        QMenu* menu = window.menu_manager().recent_projects_menu();
+        action_named(menu, "Clear Recent Projects")->trigger();
+        QCOMPARE(action_texts(menu), QStringList({"No Recent Projects"}));
+        const Json settings = test::read_json(storage->settings_file());
+        QCOMPARE(settings.at("recent_projects"), Json::array());
+    }
+
+    void recent_project_deleted_since_menu_was_built() {
+        set_recent(*storage, Json::array({{{"id", 2001}, {"name", "Atrium"}}}));
+        MainWindow window(*storage);
+        QVERIFY(storage->delete_project(2001));
+        DialogScript dialogs;
+        action_named(window.menu_manager().recent_projects_menu(), "Atrium")->trigger();
+        QCOMPARE(window.status_label()->text(), QStringLiteral("Failed to load project"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Divuzez"));
+        QVERIFY(!window.tab_manager().is_editor_visible());
+        QVERIFY(dialogs.seen().isEmpty());
+    }
+
+    void project_created_while_running_waits_for_next_start() {
+        MainWindow window(*storage);
+        QVERIFY(window.project_manager().create_new_project(QStringLiteral("Cafe")).has_value());
+        QCOMPARE(action_texts(window.menu_manager().recent_projects_menu()),
+                 QStringList({"No Recent Projects"}));
+        MainWindow next_start(*storage);
+        QCOMPARE(action_texts(next_start.menu_manager().recent_projects_menu()).first(),
+                 QStringLiteral("Cafe"));
+    }
+
+    void exit_with_unsaved_changes_asks() {
+        MainWindow window(*storage);
+        QVERIFY(window.load_project(2001));
+        window.project_manager().set_zones_modified(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        DialogScript dialogs;
+        dialogs.answer("Cancel");
+        action_named(window.menu_manager().file_menu(), "E&xit")->trigger();
+        QCOMPARE(dialogs.titles(), QStringList({"Unsaved Changes"}));
+        QVERIFY(window.isVisible());
+    }
+};
+
+DZ_TEST_MAIN(TestMainWindowNavigation)
+#include "tst_main_window_navigation.moc"
