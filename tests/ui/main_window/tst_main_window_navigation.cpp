@@ -2,15 +2,18 @@
 #include "core/persistence/storage.h"
 #include "support/dialog_script.h"
 #include "support/test_env.h"
+#include "ui/dialogs/project_dialog.h"
 #include "ui/main_window/editor_placeholder_tab.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_fixture.h"
 #include "ui/main_window/menu_manager.h"
 #include "ui/main_window/navigation_bar.h"
 #include "ui/main_window/tab_manager.h"
+#include "ui/projects/project_tab.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -55,6 +58,20 @@ QAction* action_named(const QMenu* menu, const QString& text) {
         }
     }
     return nullptr;
+}
+
+// Answers the project dialog by entering `name` (an empty name cancels).
+DialogResponder::Handler project_dialog_answer(const QString& name) {
+    return [name](QDialog& dialog) {
+        auto* form = qobject_cast<ProjectDialog*>(&dialog);
+        if (form == nullptr || name.isEmpty()) {
+            dialog.reject();
+        } else {
+            form->name_edit()->setText(name);
+            dialog.accept();
+        }
+        return dialog.result();
+    };
 }
 
 void set_recent(Storage& storage, const Json& recent) {
@@ -304,6 +321,68 @@ private slots:
         action_named(window.menu_manager().file_menu(), "E&xit")->trigger();
         QCOMPARE(dialogs.titles(), QStringList({"Unsaved Changes"}));
         QVERIFY(window.isVisible());
+    }
+
+    void new_project_from_file_menu_opens_editor() {
+        MainWindow window(*storage);
+        ScopedDialogResponder answers(project_dialog_answer(QStringLiteral("Cafe")));
+        action_named(window.menu_manager().file_menu(), "&New Project")->trigger();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Divuzez - Cafe"));
+        QVERIFY(window.tab_manager().is_editor_visible());
+        QCOMPARE(zones_bar(window)->project_name(), QStringLiteral("Cafe"));
+        const QString id = window.project_tab()->current_project_id();
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(window.zones_tab()->current_project_id(), id);
+        QCOMPARE(window.plotter_tab()->current_project_id(), id);
+        QVERIFY(QFile::exists(storage->projects_dir() + "/" + id + ".json"));
+    }
+
+    void cancelled_new_project_with_nothing_open_stays_home() {
+        MainWindow window(*storage);
+        ScopedDialogResponder answers(project_dialog_answer(QString()));
+        QVERIFY(!window.on_new_project());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Divuzez"));
+        QVERIFY(!window.tab_manager().is_editor_visible());
+    }
+
+    void open_in_editor_from_browser() {
+        MainWindow window(*storage);
+        ProjectTab* browser = window.project_tab();
+        QVERIFY(browser->select_project_by_id(QStringLiteral("2002")));
+        browser->open_button()->click();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Divuzez - Bistro"));
+        QVERIFY(window.tab_manager().is_editor_visible());
+        QCOMPARE(window.project_manager().get_current_project_id(), Json(2002));
+        QCOMPARE(window.status_label()->text(), QStringLiteral("Project loaded"));
+    }
+
+    void edited_details_rename_open_project() {
+        MainWindow window(*storage);
+        QVERIFY(window.load_project(2001));
+        window.back_to_projects();
+        ScopedDialogResponder answers(project_dialog_answer(QStringLiteral("Grand Atrium")));
+        window.project_tab()->edit_button()->click();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Divuzez - Grand Atrium"));
+        QCOMPARE(plotter_bar(window)->project_name(), QStringLiteral("Grand Atrium"));
+    }
+
+    void deleting_open_project_closes_it() {
+        MainWindow window(*storage);
+        QVERIFY(window.load_project(2001));
+        window.project_manager().set_zones_modified(true);
+        DialogScript dialogs;
+        dialogs.answer("Don't Save");
+        window.back_to_projects();
+        dialogs.answer("Delete Project");
+        QVERIFY(window.project_tab()->select_project_by_id(QStringLiteral("2001")));
+        window.project_tab()->delete_button()->click();
+        QCOMPARE(dialogs.unused_answers(), 0);
+        QVERIFY(window.project_manager().get_current_project_id().is_null());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Divuzez"));
+        // Nothing is left to save, so the deleted file is not written back.
+        QVERIFY(!window.on_save());
+        QVERIFY(!storage->project_file_path(2001).has_value() ||
+                !QFile::exists(storage->project_file_path(2001).value()));
     }
 };
 
