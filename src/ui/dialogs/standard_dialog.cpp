@@ -6,9 +6,11 @@
 #include "ui/styles/typography.h"
 
 #include <QFrame>
+#include <QGlyphRun>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace divuzez {
@@ -22,6 +24,24 @@ QString relaxed_message_html(const QString& message) {
     html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     return QStringLiteral("<div style=\"line-height: 150%; white-space: pre-wrap;\">%1</div>")
         .arg(html);
+}
+
+// Whether the installed fonts (with Qt's font fallback) have a glyph for every
+// character of `text`; symbols such as emoji are missing on bare systems and
+// would otherwise show as empty boxes.
+bool fonts_can_draw(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        for (const quint32 glyph : run.glyphIndexes()) {
+            if (glyph == 0) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -50,6 +70,7 @@ StandardDialog::StandardDialog(QWidget* parent, const QString& title, const QStr
             glyph_style += QStringLiteral(" color: %1;").arg(glyph.color);
         }
         glyph_label_->setStyleSheet(glyph_style);
+        glyph_label_->setVisible(fonts_can_draw(glyph.text, glyph_label_->font()));
         title_row->addWidget(glyph_label_);
     }
     title_label_ = new QLabel(title, this);

@@ -12,6 +12,7 @@
 #include "ui/projects/project_tab.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -383,6 +384,36 @@ private slots:
         QVERIFY(!window.on_save());
         QVERIFY(!storage->project_file_path(2001).has_value() ||
                 !QFile::exists(storage->project_file_path(2001).value()));
+    }
+
+    void open_project_imports_after_prompt() {
+        const QString import_path = QDir::homePath() + "/import.json";
+        QVERIFY(json_io::write_file_direct(import_path, {{"id", 2005}, {"name", "Imported"}},
+                                           json_io::TextMode::AsciiEscaped));
+        MainWindow window(*storage);
+        QVERIFY(window.load_project(2001));
+        window.project_manager().set_zones_modified(true);
+
+        QStringList asked;
+        ScopedDialogResponder answers([&](QDialog& dialog) {
+            asked << dialog.windowTitle();
+            if (auto* chooser = qobject_cast<QFileDialog*>(&dialog)) {
+                chooser->selectFile(import_path);
+                return int(QDialog::Accepted);
+            }
+            auto* prompt = qobject_cast<StandardDialog*>(&dialog);
+            prompt->button(asked.size() == 1 ? "Cancel" : "Don't Save")->click();
+            return dialog.result();
+        });
+        QVERIFY(!window.on_open_project());
+        QCOMPARE(asked, QStringList({"Unsaved Changes"}));
+        QVERIFY(!QFile::exists(storage->projects_dir() + "/2005.json"));
+
+        QVERIFY(window.on_open_project());
+        QCOMPARE(asked, QStringList({"Unsaved Changes", "Unsaved Changes", "Open Project"}));
+        QVERIFY(QFile::exists(storage->projects_dir() + "/2005.json"));
+        // Importing does not open the project.
+        QCOMPARE(window.project_manager().get_current_project_id(), Json(2001));
     }
 };
 
