@@ -1,6 +1,7 @@
 #include "cli/commands.h"
+#include "cli/headless_gui.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <cstdio>
 
 namespace {
@@ -21,7 +22,8 @@ const char* const USAGE =
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    divuzez::cli::prepare_headless_gui();
+    QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
         std::fputs(USAGE, args.isEmpty() ? stderr : stdout);

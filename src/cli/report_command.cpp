@@ -1,17 +1,233 @@
 #include "cli/commands.h"
+#include "cli/project_source.h"
 
+#include "core/persistence/storage.h"
+#include "core/reports/report_generator.h"
+#include "core/reports/report_validator.h"
+#include "core/reports/report_zones_data.h"
+#include "ui/reports/report_generator_factory.h"
+
+#include <QCommandLineParser>
 #include <cstdio>
+#include <exception>
+#include <memory>
 
 namespace divuzez::cli {
 
-int run_report(const QStringList&) {
-    std::fputs("divuzez-cli: report is not available yet\n", stderr);
+namespace {
+
+const char* const REPORT_HELP =
+    "Usage: divuzez-cli report PROJECT --type project|speaker|material --output FILE\n"
+    "       divuzez-cli validate PROJECT --type project|speaker|material\n"
+    "\n"
+    "report writes one report of a project, exactly as the application's Reports menu\n"
+    "does, from the project as it was last saved: the zones with their areas recomputed\n"
+    "at the project's scale and the stored speaker layout. The extension of FILE picks\n"
+    "the format: .html (HTML report), .txt (text report), .pdf (the HTML report printed\n"
+    "on A4), .csv (material list); any other extension writes a text report ending in\n"
+    ".txt. The data is checked first: errors stop the report, warnings are printed on\n"
+    "standard error and the report is written.\n"
+    "\n"
+    "validate runs the same checks and prints each finding on its own line,\n"
+    "\"error: ...\" or \"warning: ...\".\n"
+    "\n"
+    "PROJECT                a project id of your library (~/.Zariduvi/projects) or the\n"
+    "                       path of a project file\n"
+    "  --type TYPE          project (project report), speaker (speaker placement\n"
+    "                       report) or material (material list)\n"
+    "  -o, --output FILE    the report file to write (report only)\n"
+    "  -h, --help           show this help\n"
+    "\n"
+    "Exit codes: 0 report written (validate: no errors), 1 the data has errors or the\n"
+    "report could not be written, 2 bad arguments, unknown project or unreadable file.\n";
+
+struct Options {
+    QString project;
+    QString type;
+    QString output;
+    bool help = false;
+};
+
+// The report kinds by their --type names.
+const QStringList TYPES{QStringLiteral("project"), QStringLiteral("speaker"),
+                        QStringLiteral("material")};
+
+void print_line(FILE* stream, const QString& text) {
+    std::fputs((text + '\n').toUtf8().constData(), stream);
+}
+
+int usage_error(const char* command, const QString& message) {
+    print_line(stderr, QStringLiteral("divuzez-cli %1: %2").arg(command, message));
+    print_line(stderr, QStringLiteral("Run 'divuzez-cli %1 --help' for the options.").arg(command));
     return EXIT_USAGE;
 }
 
-int run_validate(const QStringList&) {
-    std::fputs("divuzez-cli: validate is not available yet\n", stderr);
-    return EXIT_USAGE;
+// Parses the arguments; nullopt with `error` set on a usage error.
+std::optional<Options> parse_options(const QStringList& args, bool wants_output, QString* error) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption type(QStringLiteral("type"), QString(), QStringLiteral("TYPE"));
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")}, QString(),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    parser.addOptions({type, output, help});
+    if (!parser.parse(QStringList{QStringLiteral("divuzez-cli")} + args)) {
+        *error = parser.errorText();
+        return std::nullopt;
+    }
+    Options options;
+    options.help = parser.isSet(help);
+    if (options.help)
+        return options;
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1) {
+        *error = positional.isEmpty()
+                     ? QStringLiteral("missing PROJECT")
+                     : QStringLiteral("unexpected argument '%1'").arg(positional[1]);
+        return std::nullopt;
+    }
+    options.project = positional.first();
+    options.type = parser.value(type);
+    if (!TYPES.contains(options.type)) {
+        *error = options.type.isEmpty()
+                     ? QStringLiteral("missing --type (project, speaker or material)")
+                     : QStringLiteral("unknown report type '%1' (project, speaker or material)")
+                           .arg(options.type);
+        return std::nullopt;
+    }
+    options.output = parser.value(output);
+    if (wants_output && options.output.isEmpty()) {
+        *error = QStringLiteral("missing --output FILE");
+        return std::nullopt;
+    }
+    if (!wants_output && parser.isSet(output)) {
+        *error = QStringLiteral("validate writes no file; --output is not an option");
+        return std::nullopt;
+    }
+    return options;
+}
+
+// What a report is made from, gathered the way the application's report
+// commands gather it from a saved project.
+struct ReportInputs {
+    Json project_data;
+    Json zones_data;
+    Json speaker_layout;
+};
+
+ReportInputs gather(const ProjectDocument& document) {
+    ReportInputs inputs;
+    inputs.project_data = document.to_json();
+    const ZonesData* zones = document.zones_data();
+    inputs.zones_data =
+        zones_data_for_report(zones ? *zones : ZonesData(), project_scale_factor(document));
+    const Json layout = document.value("speaker_layout");
+    inputs.speaker_layout = layout.is_object() ? layout : Json::object();
+    return inputs;
+}
+
+ReportValidation validate(const QString& type, const ReportInputs& inputs) {
+    const ReportValidator validator;
+    if (type == QLatin1String("project"))
+        return validator.validate_project_report_data(inputs.project_data, inputs.zones_data);
+    if (type == QLatin1String("speaker"))
+        return validator.validate_speaker_report_data(inputs.project_data, inputs.zones_data,
+                                                      inputs.speaker_layout);
+    return validator.validate_material_list_data(inputs.zones_data);
+}
+
+void print_findings(FILE* stream, const ReportValidation& findings) {
+    for (const QString& error : findings.errors)
+        print_line(stream, QStringLiteral("error: ") + error);
+    for (const QString& warning : findings.warnings)
+        print_line(stream, QStringLiteral("warning: ") + warning);
+}
+
+// Opens the project and gathers its report data; nullopt after printing the
+// reason when the project cannot be read.
+std::optional<ReportInputs> load_inputs(const char* command, const Options& options,
+                                        std::unique_ptr<Storage>& storage, int* exit_code) {
+    try {
+        storage = std::make_unique<Storage>();
+    } catch (const std::exception& e) {
+        print_line(stderr, QStringLiteral("divuzez-cli %1: %2").arg(command, e.what()));
+        *exit_code = EXIT_FAILED;
+        return std::nullopt;
+    }
+    QString error;
+    const std::optional<ProjectSource> source = open_project(*storage, options.project, &error);
+    if (!source) {
+        print_line(stderr, QStringLiteral("divuzez-cli %1: %2").arg(command, error));
+        *exit_code = EXIT_USAGE;
+        return std::nullopt;
+    }
+    return gather(source->document);
+}
+
+} // namespace
+
+int run_report(const QStringList& args) {
+    QString error;
+    const std::optional<Options> options = parse_options(args, true, &error);
+    if (!options)
+        return usage_error("report", error);
+    if (options->help) {
+        std::fputs(REPORT_HELP, stdout);
+        return EXIT_OK;
+    }
+    std::unique_ptr<Storage> storage;
+    int exit_code = EXIT_OK;
+    const std::optional<ReportInputs> inputs = load_inputs("report", *options, storage, &exit_code);
+    if (!inputs)
+        return exit_code;
+
+    const ReportValidation findings = validate(options->type, *inputs);
+    print_findings(stderr, findings);
+    if (findings.has_errors()) {
+        print_line(
+            stderr,
+            QStringLiteral("divuzez-cli report: the %1 report was not written").arg(options->type));
+        return EXIT_FAILED;
+    }
+
+    ReportGenerator generator(storage.get(), pdf_formatter_factory());
+    ReportGenerationResult result;
+    if (options->type == QLatin1String("project"))
+        result = generator.generate_project_report(inputs->project_data, inputs->zones_data,
+                                                   options->output);
+    else if (options->type == QLatin1String("speaker"))
+        result = generator.generate_speaker_report(inputs->project_data, inputs->speaker_layout,
+                                                   inputs->zones_data, options->output);
+    else
+        result = generator.generate_material_list(inputs->zones_data, options->output);
+
+    if (!result.success) {
+        print_line(stderr, QStringLiteral("divuzez-cli report: %1")
+                               .arg(result.error_message.value_or(QStringLiteral("failed"))));
+        return EXIT_FAILED;
+    }
+    print_line(stdout, QStringLiteral("Report written: ") + result.file_path.value_or(QString()));
+    return EXIT_OK;
+}
+
+int run_validate(const QStringList& args) {
+    QString error;
+    const std::optional<Options> options = parse_options(args, false, &error);
+    if (!options)
+        return usage_error("validate", error);
+    if (options->help) {
+        std::fputs(REPORT_HELP, stdout);
+        return EXIT_OK;
+    }
+    std::unique_ptr<Storage> storage;
+    int exit_code = EXIT_OK;
+    const std::optional<ReportInputs> inputs =
+        load_inputs("validate", *options, storage, &exit_code);
+    if (!inputs)
+        return exit_code;
+    const ReportValidation findings = validate(options->type, *inputs);
+    print_findings(stdout, findings);
+    return findings.has_errors() ? EXIT_FAILED : EXIT_OK;
 }
 
 } // namespace divuzez::cli

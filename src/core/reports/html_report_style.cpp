@@ -125,9 +125,10 @@ th {
     text-align: left;
     padding: 10px 12px;
 }
-td { padding: 9px 12px; border-bottom: 1px solid #e9ecef; overflow-wrap: anywhere; }
+td { padding: 9px 12px; border-bottom: 1px solid #e9ecef; overflow-wrap: break-word; }
 tr:nth-child(even) td { background: #f8f9fa; }
 .speaker-number { text-align: center; color: #6c757d; }
+td span { white-space: nowrap; }
 .ceiling-speakers { color: #0066cc; font-weight: bold; }
 .pendant-speakers { color: #009933; font-weight: bold; }
 .surface-speakers { color: #cc3300; font-weight: bold; }
@@ -183,6 +184,8 @@ tr:nth-child(even) td { background: #f8f9fa; }
 @media print {
     body { background: #ffffff; padding: 0; }
     .container { box-shadow: none; max-width: none; padding: 0; border-radius: 0; }
+    table { font-size: 0.8em; }
+    th, td { padding: 6px 8px; }
     .section, .zone-card, .summary-card, .recommendations { page-break-inside: avoid; break-inside: avoid; }
 }
 )css");

@@ -10,6 +10,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace divuzez {
 
@@ -18,9 +19,15 @@ namespace {
 // How one conversion ended.
 enum class Outcome { Waiting, Printed, PrintFailed, LoadFailed, TimedOut };
 
-// A new PDF replaces the old one in one step.
+// A new PDF replaces the old one in one step. The web engine creates its file
+// readable by the owner only; the report gets the permissions of any other
+// file the user creates.
 bool replace_file(const QString& from, const QString& to) {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    const QByteArray source = QFile::encodeName(from);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(source.constData(), 0666 & ~mask);
+    return std::rename(source.constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 } // namespace

@@ -1,0 +1,183 @@
+#include "core/reports/report_test_data.h"
+#include "support/test_env.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace divuzez;
+
+namespace {
+
+struct Run {
+    int exit_code = -1;
+    QString out;
+    QString err;
+};
+
+QString cli_path() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath("divuzez-cli");
+}
+
+Run run_cli(const QStringList& args) {
+    QProcess process;
+    process.start(cli_path(), args);
+    Run run;
+    if (!process.waitForFinished(120000))
+        return run;
+    run.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// A saved project with the sample zones (outlines added) and speakers.
+Json sample_project() {
+    const ReportData sample = test::sample_report();
+    Json project = sample.project_data;
+    Json zones = sample.zones_data;
+    zones["zones"][0]["points"] = Json::array({{0, 0}, {240, 0}, {240, 120}, {0, 120}});
+    project["zones_data"] = zones;
+    project["speaker_layout"] = sample.speaker_layout;
+    return project;
+}
+
+QString write_project(const QString& path, const Json& project) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    json_io::write_file_atomic(path, project, json_io::TextMode::AsciiEscaped);
+    return path;
+}
+
+} // namespace
+
+class TestReportCli : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        if (!QFileInfo(cli_path()).isExecutable())
+            QSKIP("divuzez-cli is not built");
+    }
+
+    void usage_errors_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no project") << QStringList{"report"} << "missing PROJECT";
+        QTest::newRow("no type") << QStringList{"report", "p.json", "-o", "x.html"}
+                                 << "missing --type";
+        QTest::newRow("bad type") << QStringList{"validate", "p.json", "--type", "all"}
+                                  << "unknown report type 'all'";
+        QTest::newRow("no output")
+            << QStringList{"report", "p.json", "--type", "project"} << "missing --output FILE";
+        QTest::newRow("unknown option")
+            << QStringList{"report", "p.json", "--colour"} << "Unknown option 'colour'";
+        QTest::newRow("unknown project")
+            << QStringList{"validate", "no-such-project", "--type", "project"}
+            << "unknown project 'no-such-project'";
+    }
+    void usage_errors() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const Run run = run_cli(args);
+        QCOMPARE(run.exit_code, 2);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+    }
+
+    void help_documents_both_commands() {
+        for (const char* command : {"report", "validate"}) {
+            const Run run = run_cli({QString::fromLatin1(command), "--help"});
+            QCOMPARE(run.exit_code, 0);
+            QVERIFY(run.out.contains("divuzez-cli report PROJECT --type project|speaker|material "
+                                     "--output FILE"));
+            QVERIFY(run.out.contains("divuzez-cli validate PROJECT"));
+        }
+    }
+
+    void validate_prints_findings() {
+        QTemporaryDir dir;
+        Json project = sample_project();
+        project.erase("description");
+        const QString path = write_project(dir.filePath("p.json"), project);
+        const Run ok = run_cli({"validate", path, "--type", "project"});
+        QCOMPARE(ok.exit_code, 0);
+        QCOMPARE(ok.out, "warning: Project description is not set\n"
+                         "warning: Zone 'Patio' has no area calculated\n");
+
+        const QString empty = write_project(dir.filePath("e.json"), Json{{"name", "E"}});
+        const Run bad = run_cli({"validate", empty, "--type", "material"});
+        QCOMPARE(bad.exit_code, 1);
+        QCOMPARE(bad.out, "error: No zones found in project\n"
+                          "error: No materials or controllers found in any zones\n");
+    }
+
+    void report_by_extension_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("starts_with");
+        QTest::addColumn<QString>("contains");
+        QTest::newRow("speaker html") << "speaker"
+                                      << "s.html"
+                                      << "<!DOCTYPE html>"
+                                      << "Speaker Placement Report";
+        QTest::newRow("project text") << "project"
+                                      << "p.txt" << QString(80, '=') << "Area: 200.0 ft\u00b2";
+        QTest::newRow("material csv") << "material"
+                                      << "m.csv"
+                                      << "Item Type"
+                                      << "Controller,Keypad,3,Various";
+        QTest::newRow("unknown extension")
+            << "project"
+            << "p.doc" << QString(80, '=') << "VUREVIRA ZAVERA REPORT";
+    }
+    void report_by_extension() {
+        QFETCH(QString, type);
+        QFETCH(QString, file);
+        QFETCH(QString, starts_with);
+        QFETCH(QString, contains);
+        QTemporaryDir dir;
+        const QString path = write_project(dir.filePath("p.json"), sample_project());
+        const Run run = run_cli({"report", path, "--type", type, "--output", dir.filePath(file)});
+        QCOMPARE(run.exit_code, 0);
+        const QString written = file.endsWith(".doc") ? dir.filePath("p.txt") : dir.filePath(file);
+        QCOMPARE(run.out, "Report written: " + written + "\n");
+        const QString text = test::read_text(written);
+        QVERIFY(text.startsWith(starts_with));
+        QVERIFY2(text.contains(contains), qPrintable(contains));
+    }
+
+    void report_from_library_id_as_pdf() {
+        QTemporaryDir dir;
+        write_project(QDir::homePath() + "/.Zariduvi/projects/1700000000.json", sample_project());
+        const QString pdf = dir.filePath("out.pdf");
+        const Run run = run_cli({"report", "1700000000", "--type", "speaker", "-o", pdf});
+        QCOMPARE(run.exit_code, 0);
+        QVERIFY(test::read_text(pdf).startsWith("%PDF"));
+        QVERIFY(!QFile::exists(pdf + ".temp.html"));
+    }
+
+    void validation_errors_stop_the_report() {
+        QTemporaryDir dir;
+        Json project = sample_project();
+        project.erase("speaker_layout");
+        const QString path = write_project(dir.filePath("p.json"), project);
+        const Run run =
+            run_cli({"report", path, "--type", "speaker", "--output", dir.filePath("s.html")});
+        QCOMPARE(run.exit_code, 1);
+        QVERIFY(run.err.contains("error: Speaker layout data is missing"));
+        QVERIFY(!QFile::exists(dir.filePath("s.html")));
+    }
+
+    void unwritable_output_fails() {
+        QTemporaryDir dir;
+        const QString path = write_project(dir.filePath("p.json"), sample_project());
+        const Run run =
+            run_cli({"report", path, "--type", "project", "--output", path + "/r.html"});
+        QCOMPARE(run.exit_code, 1);
+        QVERIFY2(run.err.contains("divuzez-cli report: Error in _generate_report"),
+                 qPrintable(run.err));
+    }
+};
+
+DZ_TEST_MAIN(TestReportCli)
+#include "tst_report_cli.moc"
