@@ -58,6 +58,46 @@ private slots:
         QVERIFY(html.contains("<meta charset=\"UTF-8\">"));
     }
 
+    void every_value_from_data_is_escaped_data() {
+        QTest::addColumn<bool>("speaker_form");
+        QTest::newRow("speaker form") << true;
+        QTest::newRow("zones form") << false;
+    }
+    void every_value_from_data_is_escaped() {
+        QFETCH(bool, speaker_form);
+        const Json evil = "<i>x</i>\"&'";
+        ReportData data;
+        for (const char* key :
+             {"name", "project_status", "project_type", "facility_type", "budget_range",
+              "installation_type", "target_completion_date", "created_at", "last_modified",
+              "description", "client_name", "project_contact", "contact_phone", "project_location",
+              "primary_audio_sources", "control_system_type", "environmental_factors",
+              "network_infrastructure", "project_notes"})
+            data.project_data[key] = evil;
+        data.project_data["control_system_type"] = Json::array({evil, evil});
+        Json zone = Json::object();
+        for (const char* key :
+             {"id", "name", "ceiling_height", "target_spl", "area", "environment_type", "notes"})
+            zone[key] = evil;
+        zone["controllers"] = Json::array({Json{{"type", evil}, {"quantity", evil}}});
+        zone["materials"] =
+            Json::array({Json{{"type", evil}, {"details", evil}, {"quantity", evil}}});
+        data.zones_data = Json{{"scale_factor", evil}, {"zones", Json::array({zone})}};
+        if (speaker_form) {
+            Json speaker = Json::object();
+            for (const char* key : {"id", "type", "power", "sensitivity", "dispersion_angle",
+                                    "mounting_height", "diameter", "manufacturer", "name"})
+                speaker[key] = evil;
+            speaker["position"] = Json::array({0, 0});
+            data.speaker_layout = Json{{evil.get<std::string>(), Json{{"a", speaker}}}};
+        }
+        const QString html = render(data);
+        verify_well_formed(html);
+        QVERIFY(!html.contains("<i>"));
+        QVERIFY(html.contains("&lt;i&gt;x&lt;/i&gt;&quot;&amp;'"));
+        QCOMPARE(html.contains("Speaker Details"), speaker_form);
+    }
+
     void zones_form_is_well_formed() {
         ReportData data = test::sample_report();
         data.speaker_layout = nullptr;
