@@ -1,5 +1,6 @@
 #include "core/reports/report_test_data.h"
 #include "support/test_env.h"
+#include "ui/reports/html_to_pdf_converter.h"
 #include "ui/reports/pdf_report_formatter.h"
 #include "ui/reports/report_generator_factory.h"
 
@@ -93,6 +94,22 @@ private slots:
                                                           ReportConfig()));
         QCOMPARE(test::read_text(pdf), "old");
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    }
+
+    void conversion_that_does_not_finish_in_time_fails() {
+        QTemporaryDir dir;
+        const QString html = dir.filePath("page.html");
+        HTMLReportFormatter().generate(test::sample_report(), html);
+        QString error;
+        const HtmlToPdfConverter impatient(get_logger("test"), 1);
+        QVERIFY(!impatient.convert(
+            html, dir.filePath("out.pdf"),
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), &error));
+        QVERIFY2(error.startsWith("printing did not finish"), qPrintable(error));
+        QVERIFY(!QFile::exists(dir.filePath("out.pdf")));
+        // The engine is still usable afterwards.
+        QVERIFY(PDFReportFormatter().convert_html_to_pdf(html, dir.filePath("out.pdf"),
+                                                         ReportConfig()));
     }
 
     void generator_prints_pdf_by_extension() {
