@@ -168,7 +168,13 @@ private slots:
         QCOMPARE(non_white(image, QRect(0, 190, 300, 10)), 0);
         // The label "16'-8\"" sits on the middle of the line over a light box.
         QVERIFY(non_white(image, QRect(125, 160, 50, 20)) > 20);
-        QVERIFY(qGray(image.pixel(132, 170)) != qGray(image.pixel(100, 170)));
+        // Around the middle the box interrupts the line (the box width follows
+        // the installed font, so look at the centre rather than one pixel).
+        const int line_gray = qGray(image.pixel(100, 170));
+        bool interrupted = false;
+        for (int x = 140; x <= 160; ++x)
+            interrupted = interrupted || qGray(image.pixel(x, 170)) != line_gray;
+        QVERIFY(interrupted);
     }
 
     void draws_nothing_when_hidden_or_degenerate_data() {
