@@ -25,6 +25,19 @@ SpeakerProfile profile_with(double dispersion, const QString& type = "In-Ceiling
 // Zone with a 9 ft ceiling: 90° speakers get the 6.0 ft minimum spacing.
 const char* const NINE_FOOT_ZONE = "{\"name\": \"Bar\", \"ceiling_height\": 9}";
 
+// A snapper over that zone with 90° speakers at 10 pixels per foot: a 60 px pitch.
+struct NineFootGrid {
+    NineFootGrid() {
+        scale.set_scale_factor(10.0);
+        grid.set_zone(zone_from(NINE_FOOT_ZONE));
+        grid.set_speaker_profile(&profile);
+    }
+    ScaleManager scale;
+    AcousticGridManager grid{&scale};
+    const SpeakerProfile profile = profile_with(90);
+    GridSnapper snapper{&grid};
+};
+
 } // namespace
 
 class TestAcousticGrid : public QObject {
@@ -189,29 +202,19 @@ private slots:
     void halves_snap_to_even_multiples() {
         QFETCH(double, value);
         QFETCH(double, snapped);
-        ScaleManager scale;
-        scale.set_scale_factor(10.0);
-        AcousticGridManager grid(&scale);
-        grid.set_zone(zone_from(NINE_FOOT_ZONE));
-        const SpeakerProfile profile = profile_with(90);
-        grid.set_speaker_profile(&profile);
-        GridSnapper snapper(&grid);
+        NineFootGrid fixture;
+        GridSnapper& snapper = fixture.snapper;
         QCOMPARE(snapper.snap_to_grid(value, value), QPointF(snapped, snapped));
     }
 
     void grid_lines_in_bounds() {
-        ScaleManager scale;
-        scale.set_scale_factor(10.0);
-        AcousticGridManager grid(&scale);
-        grid.set_zone(zone_from(NINE_FOOT_ZONE));
-        const SpeakerProfile profile = profile_with(90);
-        grid.set_speaker_profile(&profile);
-        GridSnapper snapper(&grid);
+        NineFootGrid fixture;
+        GridSnapper& snapper = fixture.snapper;
         const GridLines lines = snapper.get_grid_lines_in_bounds(-70, 60, 130, 179).value();
         QCOMPARE(lines.grid_size, 60.0);
         QCOMPARE(lines.vertical, (std::vector<double>{-60, 0, 60, 120}));
         QCOMPARE(lines.horizontal, (std::vector<double>{60, 120}));
-        scale.set_scale_factor(1e-6); // a pitch far too fine for the area
+        fixture.scale.set_scale_factor(1e-6); // a pitch far too fine for the area
         QVERIFY(!snapper.get_grid_lines_in_bounds(0, 0, 1000, 1000));
     }
 
@@ -234,13 +237,8 @@ private slots:
     }
 
     void renderer_draws_dotted_lines_in_the_zone_box() {
-        ScaleManager scale;
-        scale.set_scale_factor(10.0);
-        AcousticGridManager grid(&scale);
-        grid.set_zone(zone_from(NINE_FOOT_ZONE));
-        const SpeakerProfile profile = profile_with(90);
-        grid.set_speaker_profile(&profile);
-        GridSnapper snapper(&grid);
+        NineFootGrid fixture;
+        GridSnapper& snapper = fixture.snapper;
         GridRenderer renderer(&snapper);
         renderer.set_grid_color(QColor(255, 0, 0));
         renderer.set_label_color(QColor(0, 0, 255));
