@@ -12,7 +12,9 @@
 #include "ui/dialogs/dialog_responder.h"
 #include "ui/dialogs/standard_dialog.h"
 
+#include <QColorDialog>
 #include <QDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -36,6 +38,12 @@ public:
 
     // Queues the answer to the next dialog: a button text or REJECT.
     void answer(const QString& button_text) { answers_.push_back(button_text); }
+    // Queues the value to enter in the next input or colour dialog, which is
+    // then accepted (a number, a text, a choice or a QColor).
+    void answer_value(const QVariant& value) {
+        answers_.push_back(VALUE);
+        values_.push_back(value);
+    }
 
     const QList<SeenDialog>& seen() const { return seen_; }
     QStringList titles() const {
@@ -54,6 +62,9 @@ private:
         record.class_name =
             QString::fromLatin1(dialog.metaObject()->className()).section(QStringLiteral("::"), -1);
         record.title = dialog.windowTitle();
+        if (auto* input = qobject_cast<QInputDialog*>(&dialog)) {
+            record.message = input->labelText();
+        }
         if (auto* standard = qobject_cast<divuzez::StandardDialog*>(&dialog)) {
             record.message = standard->message_text();
             record.glyph = standard->glyph_text();
@@ -71,6 +82,12 @@ private:
         if (!answers_.empty()) {
             answers_.pop_front();
         }
+        if (wanted == VALUE) {
+            enter_value(dialog, values_.front());
+            values_.pop_front();
+            dialog.accept();
+            return dialog.result();
+        }
         if (wanted != REJECT) {
             for (QPushButton* push_button : push_buttons) {
                 if (push_button->text() == wanted) {
@@ -85,7 +102,27 @@ private:
         return dialog.result();
     }
 
+    static void enter_value(QDialog& dialog, const QVariant& value) {
+        if (auto* input = qobject_cast<QInputDialog*>(&dialog)) {
+            switch (input->inputMode()) {
+            case QInputDialog::IntInput:
+                input->setIntValue(value.toInt());
+                break;
+            case QInputDialog::DoubleInput:
+                input->setDoubleValue(value.toDouble());
+                break;
+            case QInputDialog::TextInput:
+                input->setTextValue(value.toString());
+                break;
+            }
+        } else if (auto* colors = qobject_cast<QColorDialog*>(&dialog)) {
+            colors->setCurrentColor(value.value<QColor>());
+        }
+    }
+
+    static inline const QString VALUE = QStringLiteral("<value>");
     std::deque<QString> answers_;
+    std::deque<QVariant> values_;
     QList<SeenDialog> seen_;
     divuzez::ScopedDialogResponder responder_;
 };
