@@ -34,4 +34,19 @@ QString FileChooser::get_save_file_name(QWidget* parent, const QString& title,
     return run_file_dialog(dialog);
 }
 
+FileChooser::SaveChoice FileChooser::choose_save_file(QWidget* parent, const QString& title,
+                                                      const QString& proposed,
+                                                      const QString& filters,
+                                                      const QString& selected_filter) {
+    QFileDialog dialog(parent, title, QString(), filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectNameFilter(selected_filter);
+    if (!proposed.isEmpty()) {
+        dialog.selectFile(proposed);
+    }
+    const QString path = run_file_dialog(dialog);
+    return {path, path.isEmpty() ? QString() : dialog.selectedNameFilter()};
+}
+
 } // namespace divuzez

@@ -18,6 +18,16 @@ public:
     // text when cancelled.
     static QString get_save_file_name(QWidget* parent, const QString& title,
                                       const QString& proposed, const QString& filter);
+
+    // A target file together with the filter the user left selected (the
+    // dialog starts on `selected_filter`). The path is empty when cancelled.
+    struct SaveChoice {
+        QString path;
+        QString filter;
+    };
+    static SaveChoice choose_save_file(QWidget* parent, const QString& title,
+                                       const QString& proposed, const QString& filters,
+                                       const QString& selected_filter);
 };
 
 } // namespace divuzez

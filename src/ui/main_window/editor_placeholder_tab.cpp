@@ -1,6 +1,6 @@
 #include "ui/main_window/editor_placeholder_tab.h"
 
-#include "ui/main_window/navigation_bar.h"
+#include "ui/editor/navigation_bar.h"
 #include "ui/styles/colors.h"
 #include "ui/styles/spacing.h"
 #include "ui/styles/typography.h"
@@ -12,7 +12,7 @@
 namespace divuzez {
 
 EditorPlaceholderTab::EditorPlaceholderTab(const QString& page_title, QWidget* parent)
-    : QWidget(parent), page_title_(page_title) {
+    : EditorPage(parent), page_title_(page_title) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/editor/editor_page.h"
 
 class QLabel;
 
@@ -11,16 +11,16 @@ class NavigationBar;
 // A bare editor page: its toolbar carries the navigation controls and the
 // page shows which project it was given. Stands in for an editor page that
 // is not available in this build.
-class EditorPlaceholderTab : public QWidget {
+class EditorPlaceholderTab : public EditorPage {
     Q_OBJECT
 
 public:
     EditorPlaceholderTab(const QString& page_title, QWidget* parent = nullptr);
 
-    NavigationBar* toolbar() const { return toolbar_; }
+    NavigationBar* toolbar() const override { return toolbar_; }
 
     // Shows the project chosen in the project browser.
-    void set_current_project(const QString& project_id, const QString& name);
+    void set_current_project(const QString& project_id, const QString& name) override;
     QString current_project_id() const { return current_project_id_; }
 
 private:

@@ -15,7 +15,10 @@
 #include "ui/main_window/ui_constants.h"
 #include "ui/main_window/window_context_manager.h"
 #include "ui/projects/project_tab.h"
+#include "ui/projects/thumbnail_generator.h"
 #include "ui/styles/main_window_styling.h"
+#include "ui/zones/zones_tab.h"
+#include "ui/zones/zones_view.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -144,7 +147,7 @@ ProjectTab* MainWindow::project_tab() const {
     return tab_manager_->project_tab();
 }
 
-EditorPlaceholderTab* MainWindow::zones_tab() const {
+ZonesTab* MainWindow::zones_tab() const {
     return tab_manager_->zones_tab();
 }
 
@@ -228,10 +231,17 @@ bool MainWindow::save_project_now() {
     if (project_manager_->get_current_project_id().is_null() || open_document == nullptr) {
         return false;
     }
-    // The stored speaker and obstruction layouts and zones travel unchanged
-    // until editor pages that own them take part in the save.
+    // The stored speaker and obstruction layouts travel unchanged until the
+    // plotter page takes part in the save.
     ProjectDocument copy = *open_document;
+    ZonesTab* zones = zones_tab();
+    if (zones == nullptr || !zones->save_data(copy)) {
+        set_status_text(text(Messages::SAVE_FAILED));
+        return false;
+    }
     project_manager_->current_project_data = copy;
+    // Every save refreshes the thumbnail.
+    project_manager_->zones_modified = true;
     if (!project_manager_->save_project()) {
         set_status_text(text(Messages::SAVE_FAILED));
         AlertDialog::show_error(this, QStringLiteral("Save Error"),
@@ -338,7 +348,16 @@ void MainWindow::on_project_changed() {
 
 void MainWindow::connect_zones_view_to_project_manager() {
     error_wrappers::handle_ui_errors("connect_zones_view_to_project_manager", [this] {
-        LOG_WARNING(log_, "Zones view not available to connect to the project manager");
+        ZonesTab* zones = zones_tab();
+        if (zones == nullptr || zones->zones_view() == nullptr) {
+            LOG_WARNING(log_, "Zones view not available to connect to the project manager");
+            return;
+        }
+        ZonesView* view = zones->zones_view();
+        project_manager_->set_zones_view(view);
+        project_manager_->set_thumbnail_renderer([view](int width, int height) {
+            return ThumbnailGenerator().generate_from_zones_view(view, width, height);
+        });
     });
 }
 

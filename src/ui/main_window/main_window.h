@@ -13,6 +13,7 @@ class QTabWidget;
 namespace divuzez {
 
 class EditorPlaceholderTab;
+class ZonesTab;
 class MenuManager;
 class ProjectManager;
 class ProjectTab;
@@ -52,7 +53,7 @@ public:
 
     // The pages built by the tab manager, or null.
     ProjectTab* project_tab() const;
-    EditorPlaceholderTab* zones_tab() const;
+    ZonesTab* zones_tab() const;
     EditorPlaceholderTab* plotter_tab() const;
     QTabWidget* tab_widget() const;
 

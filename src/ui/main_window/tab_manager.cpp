@@ -1,13 +1,16 @@
 #include "ui/main_window/tab_manager.h"
 
+#include "core/geometry/scale_manager.h"
 #include "core/persistence/project_manager.h"
+#include "ui/editor/navigation_bar.h"
 #include "ui/main_window/editor_placeholder_tab.h"
 #include "ui/main_window/error_wrappers.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/messages.h"
-#include "ui/main_window/navigation_bar.h"
 #include "ui/main_window/ui_constants.h"
 #include "ui/projects/project_tab.h"
+#include "ui/zones/background_manager.h"
+#include "ui/zones/zones_view.h"
 
 #include <QStackedWidget>
 #include <QTabBar>
@@ -70,8 +73,8 @@ QWidget* TabManager::create_editor_page() {
 
     tab_widget_ = new QTabWidget(editor_page);
     tab_widget_->tabBar()->hide();
-    zones_tab_ = create_page(log_, "zones",
-                             [] { return new EditorPlaceholderTab(QStringLiteral("Zones")); });
+    zones_tab_ =
+        create_page(log_, "zones", [this] { return new ZonesTab(storage_, project_manager_); });
     tab_widget_->addTab(zones_tab_, QStringLiteral("Zones"));
     plotter_tab_ = create_page(log_, "plotter", [] {
         return new EditorPlaceholderTab(QStringLiteral("Speaker Plotter"));
@@ -155,12 +158,22 @@ void TabManager::connect_tab_signals() {
         // before the plotter page does.
         add_connection(
             connect(project_tab_, &ProjectTab::project_selected, zones_tab_,
-                    &EditorPlaceholderTab::set_current_project),
+                    &ZonesTab::set_current_project),
             QStringLiteral("project_tab.project_selected -> zones_tab.set_current_project"));
         add_connection(
             connect(project_tab_, &ProjectTab::project_selected, plotter_tab_,
                     &EditorPlaceholderTab::set_current_project),
             QStringLiteral("project_tab.project_selected -> plotter_tab.set_current_project"));
+        add_connection(
+            connect(zones_tab_, &ZonesTab::zones_updated, project_tab_, &ProjectTab::load_projects),
+            QStringLiteral("zones_tab.zones_updated -> project_tab.load_projects"));
+        add_connection(connect(zones_tab_, &ZonesTab::zones_updated, &main_window_,
+                               &MainWindow::on_project_changed),
+                       QStringLiteral("zones_tab.zones_updated -> main_window.on_project_changed"));
+        add_connection(
+            connect(zones_tab_->zones_view(), &ZonesView::zones_modified, &main_window_,
+                    &MainWindow::on_project_changed),
+            QStringLiteral("zones_view.zones_modified -> main_window.on_project_changed"));
         LOG_INFO(log_, "Connected {} signals between tabs", signal_connections_.size());
         signals_connected_ = true;
         initialization_complete_ = true;
@@ -186,6 +199,11 @@ void TabManager::on_tab_changed(int index) {
     tab_changing_ = true;
     try {
         set_toolbar_active_tab(index);
+        if (index == UIConstants::PLOTTER_TAB_INDEX &&
+            previous_tab_index_ != UIConstants::PLOTTER_TAB_INDEX &&
+            !project_manager_.get_current_project_id().is_null()) {
+            sync_live_zones_to_project_data();
+        }
         previous_tab_index_ = index;
         if (!project_manager_.get_current_project_id().is_null() &&
             project_manager_.has_unsaved_changes()) {
@@ -197,9 +215,25 @@ void TabManager::on_tab_changed(int index) {
     tab_changing_ = false;
 }
 
+void TabManager::sync_live_zones_to_project_data() {
+    try {
+        ProjectDocument* document = project_manager_.get_current_project_data();
+        if (!zones_tab_ || document == nullptr) {
+            return;
+        }
+        const ZonesView* view = zones_tab_->zones_view();
+        document->set_zones_data(ZonesData(view->scale_manager().get_scale_factor(),
+                                           view->background_manager().get_background_path(),
+                                           view->zones(), ZonesData::KeyOrder::ZonesFirst));
+    } catch (const std::exception& error) {
+        LOG_ERROR(log_, "Error syncing live zones to project data: {}", error.what());
+    }
+}
+
 QList<NavigationBar*> TabManager::toolbars() const {
     QList<NavigationBar*> result;
-    for (EditorPlaceholderTab* page : {zones_tab_.data(), plotter_tab_.data()}) {
+    for (EditorPage* page :
+         std::initializer_list<EditorPage*>{zones_tab_.data(), plotter_tab_.data()}) {
         if (page != nullptr && page->toolbar() != nullptr) {
             result << page->toolbar();
         }

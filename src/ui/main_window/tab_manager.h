@@ -11,6 +11,7 @@
 
 #include "ui/main_window/editor_placeholder_tab.h"
 #include "ui/projects/project_tab.h"
+#include "ui/zones/zones_tab.h"
 
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -71,7 +72,7 @@ public:
     QStackedWidget* stack_widget() const { return stack_widget_; }
     ProjectTab* project_tab() const { return project_tab_; }
     QTabWidget* tab_widget() const { return tab_widget_; }
-    EditorPlaceholderTab* zones_tab() const { return zones_tab_; }
+    ZonesTab* zones_tab() const { return zones_tab_; }
     EditorPlaceholderTab* plotter_tab() const { return plotter_tab_; }
 
     bool signals_connected() const { return signals_connected_; }
@@ -87,6 +88,9 @@ private:
     void add_connection(QMetaObject::Connection handle, const QString& description);
     QStringList missing_pages() const;
     QList<NavigationBar*> toolbars() const;
+    // Puts the zones as drawn now into the open document (in memory), so
+    // the plotter page shows them without a save.
+    void sync_live_zones_to_project_data();
 
     MainWindow& main_window_;
     Storage& storage_;
@@ -95,7 +99,7 @@ private:
     QPointer<QStackedWidget> stack_widget_;
     QPointer<ProjectTab> project_tab_;
     QPointer<QTabWidget> tab_widget_;
-    QPointer<EditorPlaceholderTab> zones_tab_;
+    QPointer<ZonesTab> zones_tab_;
     QPointer<EditorPlaceholderTab> plotter_tab_;
 
     bool tab_changing_ = false;

@@ -2,12 +2,13 @@
 #include "core/persistence/storage.h"
 #include "support/dialog_script.h"
 #include "support/test_env.h"
+#include "ui/editor/navigation_bar.h"
 #include "ui/main_window/editor_placeholder_tab.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_fixture.h"
 #include "ui/main_window/messages.h"
-#include "ui/main_window/navigation_bar.h"
 #include "ui/main_window/tab_manager.h"
+#include "ui/zones/zones_tab.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -72,11 +73,13 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("Divuzez - Atrium"));
         QCOMPARE(status(window), QStringLiteral("Project loaded"));
         QVERIFY(window.tab_manager().is_editor_visible());
-        for (EditorPlaceholderTab* page : {window.zones_tab(), window.plotter_tab()}) {
+        for (EditorPage* page :
+             std::initializer_list<EditorPage*>{window.zones_tab(), window.plotter_tab()}) {
             QCOMPARE(page->toolbar()->project_name(), QStringLiteral("Atrium"));
             QVERIFY(!page->toolbar()->is_modified());
-            QCOMPARE(page->current_project_id(), QStringLiteral("1001"));
         }
+        QCOMPARE(window.zones_tab()->current_project_id(), QStringLiteral("1001"));
+        QCOMPARE(window.plotter_tab()->current_project_id(), QStringLiteral("1001"));
         QVERIFY(!window.project_manager().has_unsaved_changes());
     }
 

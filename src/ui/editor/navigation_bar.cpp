@@ -1,4 +1,4 @@
-#include "ui/main_window/navigation_bar.h"
+#include "ui/editor/navigation_bar.h"
 
 #include "ui/main_window/ui_constants.h"
 #include "ui/styles/border_radius.h"
@@ -95,6 +95,7 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
     layout->addSpacing(Spacing::BASE);
 
     auto* save = new QPushButton(QStringLiteral("Save"), this);
+    save_button_ = save;
     save->setObjectName(QStringLiteral("save_button"));
     save->setStyleSheet(ButtonStyles::get_primary_button_style());
     save->setToolTip(QStringLiteral("Save the project (Ctrl+S)"));

@@ -22,6 +22,10 @@ public:
     // Checks the toggle of `index` without emitting tab_changed.
     void set_active_tab(int index);
 
+    // The Save button; a page toolbar may move it to its own far end (its
+    // click still emits save_requested).
+    QPushButton* save_button() const { return save_button_; }
+
     QString project_name() const;
     bool is_modified() const;
     int active_tab() const;
@@ -38,6 +42,7 @@ private:
     QLabel* name_label_ = nullptr;
     QLabel* modified_dot_ = nullptr;
     QButtonGroup* toggle_group_ = nullptr;
+    QPushButton* save_button_ = nullptr;
     int last_index_ = 0; // the tab last set active, which a click does not re-request
 };
 

@@ -1,0 +1,250 @@
+#include "zones_fixture.h"
+
+#include "ui/zones/background_manager.h"
+#include "ui/zones/drawing_manager.h"
+#include "ui/zones/grid_manager.h"
+#include "ui/zones/zones_renderer.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+
+using namespace divuzez;
+using divuzez::test::floorplan;
+using divuzez::test::square;
+using divuzez::test::zone_with;
+using divuzez::test::ZonesFixture;
+
+namespace {
+
+quint32 png_crc(const QByteArray& bytes) {
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+// A PNG whose header announces `width` × `height` pixels but holds no image.
+QByteArray png_header(quint32 width, quint32 height) {
+    QByteArray ihdr;
+    QDataStream stream(&ihdr, QIODevice::WriteOnly);
+    stream.writeRawData("IHDR", 4);
+    stream << width << height << quint8(8) << quint8(2) << quint8(0) << quint8(0) << quint8(0);
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QDataStream out(&png, QIODevice::Append);
+    out << quint32(13);
+    out.writeRawData(ihdr.constData(), int(ihdr.size()));
+    out << png_crc(ihdr);
+    return png;
+}
+
+QString write_file(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+} // namespace
+
+class TestZoneDrawing : public QObject {
+    Q_OBJECT
+
+private slots:
+    void snapping_data();
+    void snapping();
+    void grid_size_refusals();
+    void vertex_hit_square();
+    void shared_corner_picks_earlier_zone();
+    void drawing_needs_three_points_and_undo();
+    void names_repeat_after_deletions();
+    void floorplans_load_data();
+    void floorplans_load();
+    void bad_floorplans_keep_the_shown_one_data();
+    void bad_floorplans_keep_the_shown_one();
+    void zone_labels_data();
+    void zone_labels();
+    void paints_zones_and_selection();
+};
+
+void TestZoneDrawing::snapping_data() {
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<QPointF>("snapped");
+    QTest::newRow("halves go to even (up)") << QPointF(15, 25) << QPointF(20, 20);
+    QTest::newRow("nearest") << QPointF(14, 26) << QPointF(10, 30);
+    QTest::newRow("half to zero") << QPointF(5, -5) << QPointF(0, 0);
+}
+
+void TestZoneDrawing::snapping() {
+    QFETCH(QPointF, point);
+    QFETCH(QPointF, snapped);
+    GridManager grid(nullptr);
+    QCOMPARE(grid.snap_to_grid(point), snapped);
+    grid.set_snap_enabled(false);
+    QCOMPARE(grid.snap_to_grid(point), point);
+}
+
+void TestZoneDrawing::grid_size_refusals() {
+    GridManager grid(nullptr);
+    QVERIFY(!grid.set_grid_size(0));
+    QVERIFY(!grid.set_grid_size(-4));
+    QVERIFY(!grid.set_grid_size(10));
+    QCOMPARE(grid.get_grid_size(), 10);
+    QVERIFY(grid.set_grid_size(12));
+    QCOMPARE(grid.get_grid_size(), 12);
+}
+
+void TestZoneDrawing::vertex_hit_square() {
+    ZonesFixture f;
+    f.view->set_zones({zone_with(square(100, 100, 50))});
+    DrawingManager& drawing = f.view->drawing_manager();
+    QVERIFY(drawing.select_point_at_position(QPointF(108, 108)));
+    QVERIFY(!drawing.select_point_at_position(QPointF(109, 100)));
+    QVERIFY(!drawing.is_dragging_point());
+}
+
+void TestZoneDrawing::shared_corner_picks_earlier_zone() {
+    ZonesFixture f;
+    f.view->set_zones({zone_with(square(0, 0, 100)), zone_with(square(100, 100, 100))});
+    DrawingManager& drawing = f.view->drawing_manager();
+    QVERIFY(drawing.select_point_at_position(QPointF(100, 100)));
+    QCOMPARE(drawing.selected_point(), (std::optional<std::pair<int, int>>({0, 2})));
+}
+
+void TestZoneDrawing::drawing_needs_three_points_and_undo() {
+    ZonesFixture f;
+    DrawingManager& drawing = f.view->drawing_manager();
+    drawing.add_point(1, 1); // not drawing: ignored
+    drawing.start_zone_drawing();
+    drawing.add_point(0, 0);
+    drawing.add_point(100, 0);
+    QCOMPARE(drawing.finish_drawing().first, false);
+    QVERIFY(drawing.is_drawing());
+    drawing.add_point(100, 100);
+    QVERIFY(drawing.undo_last_action());
+    QCOMPARE(drawing.current_points().size(), 2);
+    drawing.add_point(0, 100);
+    const auto [finished, index] = drawing.finish_drawing();
+    QVERIFY(finished);
+    QCOMPARE(index, std::optional<int>(0));
+    QCOMPARE(f.view->zones()[0].points(), square(0, 0, 100));
+    // Entries left from the finished drawing are dropped without effect.
+    QVERIFY(!drawing.undo_last_action());
+}
+
+void TestZoneDrawing::names_repeat_after_deletions() {
+    ZonesFixture f;
+    f.view->set_zones(
+        {zone_with(square(0, 0, 10), "Zone 1"), zone_with(square(50, 0, 10), "Zone 2")});
+    f.view->set_selected_zone_index(0);
+    f.view->delete_selected_zone();
+    DrawingManager& drawing = f.view->drawing_manager();
+    drawing.start_zone_drawing();
+    for (const QPointF& point : square(200, 200, 40)) {
+        drawing.add_point(point.x(), point.y());
+    }
+    drawing.finish_drawing();
+    QCOMPARE(f.view->zones()[1].name_or({}), QStringLiteral("Zone 2"));
+    QCOMPARE(f.view->zones()[1].color_index_or(-1), 1);
+}
+
+void TestZoneDrawing::floorplans_load_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("png") << "restaurant.png" << QSize(1680, 1140);
+    QTest::newRow("pdf at twice the page size") << "restaurant.pdf" << QSize(1584, 1224);
+}
+
+void TestZoneDrawing::floorplans_load() {
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    BackgroundManager background(nullptr);
+    QVERIFY(background.load_background(floorplan(file)));
+    QCOMPARE(background.get_background_size(), size);
+    QCOMPARE(background.get_background_path(), std::optional<QString>(floorplan(file)));
+    // The plan is painted at the origin, one image pixel per canvas pixel.
+    QImage frame(size, QImage::Format_ARGB32);
+    frame.fill(Qt::red);
+    QPainter painter(&frame);
+    background.draw(painter);
+    painter.end();
+    QCOMPARE(frame.pixelColor(size.width() / 2, 5), QColor(Qt::white));
+    QVERIFY(background.clear_background());
+    QVERIFY(!background.has_background());
+}
+
+void TestZoneDrawing::bad_floorplans_keep_the_shown_one_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "" << QByteArray() << "does not exist";
+    QTest::newRow("text named png") << "notes.png" << QByteArray("hello") << "not a readable image";
+    QTest::newRow("truncated png") << "cut.png" << png_header(400, 300) << "not a readable image";
+    QTest::newRow("huge png") << "huge.png" << png_header(30000, 30000) << "too large";
+    QTest::newRow("broken pdf") << "broken.pdf" << QByteArray("%PDF-1.4\ngarbage") << "PDF";
+    QTest::newRow("empty pdf") << "empty.pdf" << QByteArray() << "PDF";
+}
+
+void TestZoneDrawing::bad_floorplans_keep_the_shown_one() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = name.isEmpty() ? dir.filePath("gone.png") : write_file(dir, name, bytes);
+    BackgroundManager background(nullptr);
+    QVERIFY(background.load_background(floorplan("restaurant.png")));
+    QVERIFY(!background.load_background(path));
+    QVERIFY2(background.last_error().contains(reason), qPrintable(background.last_error()));
+    QCOMPARE(background.get_background_size(), QSize(1680, 1140));
+    QCOMPARE(background.get_background_path(), std::optional<QString>(floorplan("restaurant.png")));
+}
+
+void TestZoneDrawing::zone_labels_data() {
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("hand-drawn")
+        << R"({"name": "Zone 1", "target_spl": 85.0, "ceiling_height": 9.0})"
+        << "Zone 1 (85.0dB) (H: 9.0ft)";
+    QTest::newRow("integer level and room")
+        << R"({"name": "Lobby", "target_spl": 80, "room_name": "Bar"})"
+        << "Lobby (80dB) (Bar)";
+    QTest::newRow("with height")
+        << R"({"name": "Lobby", "target_spl": 80, "room_name": "Bar", "ceiling_height": 12.5})"
+        << "Lobby (80dB) (Bar) (H: 12.5ft)";
+    QTest::newRow("defaults") << R"({"ceiling_height": null})"
+                              << "Zone 4 (85dB)";
+}
+
+void TestZoneDrawing::zone_labels() {
+    QFETCH(QString, record);
+    QFETCH(QString, label);
+    const ZoneRecord zone(*json_io::parse(record.toStdString()));
+    QCOMPARE(ZonesRenderer::zone_label_text(zone, 3), label);
+}
+
+void TestZoneDrawing::paints_zones_and_selection() {
+    ZonesFixture f;
+    f.view->set_zones({zone_with(square(100, 100, 200), "A"),
+                       zone_with(QPolygonF({QPointF(500, 500), QPointF(600, 500)}))});
+    f.view->set_selected_zone_index(0);
+    f.canvas().grid_manager().set_visible(false);
+    QImage frame(800, 600, QImage::Format_ARGB32);
+    frame.fill(Qt::white);
+    QPainter painter(&frame);
+    f.canvas().render_content(painter);
+    painter.end();
+    // Fill in the zone colour, the selected outline in light green.
+    const QColor fill = frame.pixelColor(130, 250);
+    QVERIFY(fill.green() > fill.red());
+    QCOMPARE(frame.pixelColor(100, 250).rgb(), QColor(0, 200, 0).rgb());
+    // The two-vertex zone is not painted (only its vertex dots).
+    QCOMPARE(frame.pixelColor(550, 500), QColor(Qt::white));
+}
+
+DZ_TEST_MAIN(TestZoneDrawing)
+#include "tst_zone_drawing.moc"

@@ -1,0 +1,322 @@
+#include "support/dialog_script.h"
+#include "support/test_env.h"
+
+#include "core/geometry/scale_manager.h"
+#include "core/persistence/project_document.h"
+#include "core/persistence/project_manager.h"
+#include "core/persistence/storage.h"
+#include "ui/zones/background_manager.h"
+#include "ui/zones/export_manager.h"
+#include "ui/zones/grid_visual_manager.h"
+#include "ui/zones/toolbar_action_handler.h"
+#include "ui/zones/toolbar_manager.h"
+#include "ui/zones/zones_canvas.h"
+#include "ui/zones/zones_tab.h"
+#include "ui/zones/zones_view.h"
+
+#include <QFileDialog>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace divuzez;
+using divuzez::test::DialogScript;
+
+namespace {
+
+QString floorplan(const QString& name) {
+    return divuzez::test::fixtures_dir() + QStringLiteral("/floorplans/") + name;
+}
+
+// Answers file dialogs with `path` (and `filter` for save dialogs); other
+// dialogs go to the handler installed before.
+class FileAnswer {
+public:
+    FileAnswer(QString path, QString filter = {}) {
+        previous_ = DialogResponder::install([this, path, filter](QDialog& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            if (files == nullptr) {
+                return previous_ ? previous_(dialog) : int(QDialog::Rejected);
+            }
+            if (!filter.isEmpty()) {
+                files->selectNameFilter(filter);
+            }
+            files->selectFile(path);
+            return int(QDialog::Accepted);
+        });
+    }
+    ~FileAnswer() { DialogResponder::install(previous_); }
+    FileAnswer(const FileAnswer&) = delete;
+    FileAnswer& operator=(const FileAnswer&) = delete;
+
+private:
+    DialogResponder::Handler previous_;
+};
+
+struct TabFixture {
+    TabFixture() {
+        QDir(QDir::homePath() + QStringLiteral("/.Zariduvi")).removeRecursively();
+        storage = std::make_unique<Storage>();
+        manager = std::make_unique<ProjectManager>(*storage);
+        tab = std::make_unique<ZonesTab>(*storage, *manager);
+        tab->resize(1400, 900);
+        tab->show();
+    }
+    // Stores a project and opens it as the main window does.
+    void open_project(qint64 id, const Json& extra = Json::object()) {
+        Json project = {{"id", id}, {"name", "Cafe"}};
+        project.update(extra);
+        QVERIFY(storage->save_project(project));
+        QVERIFY(manager->load_project(id));
+        tab->set_current_project(QString::number(id), QStringLiteral("Cafe"));
+    }
+    ZonesView& view() const { return *tab->zones_view(); }
+
+    std::unique_ptr<Storage> storage;
+    std::unique_ptr<ProjectManager> manager;
+    std::unique_ptr<ZonesTab> tab;
+};
+
+} // namespace
+
+class TestZonesTab : public QObject {
+    Q_OBJECT
+
+private slots:
+    void start_state();
+    void opening_a_project_leaves_no_unsaved_changes();
+    void loading_a_floorplan_uses_the_project_copy();
+    void missing_floorplan_opens_with_a_message();
+    void grid_button_turns_snap_off();
+    void grid_size_choice();
+    void clear_zones_and_clear_all();
+    void export_extensions_data();
+    void export_extensions();
+    void export_proposes_a_name_beside_the_plan();
+    void export_pdf_orientation_data();
+    void export_pdf_orientation();
+    void nothing_to_export();
+};
+
+void TestZonesTab::start_state() {
+    TabFixture f;
+    ToolbarManager& bar = *f.tab->toolbar_manager();
+    QVERIFY(bar.grid_action_state());
+    QVERIFY(bar.snap_action_state());
+    QVERIFY(bar.snap_action_enabled());
+    QCOMPARE(f.view().get_grid_size(), 12);
+    QCOMPARE(bar.zoom_label_text(), QStringLiteral("100%"));
+    QCOMPARE(f.tab->status_text(), QStringLiteral("No project selected"));
+    QCOMPARE(f.manager->zones_view(), static_cast<ZonesViewLink*>(&f.view()));
+}
+
+void TestZonesTab::opening_a_project_leaves_no_unsaved_changes() {
+    TabFixture f;
+    f.open_project(
+        77, {{"scale_data", {{"scale_factor", 12.0}}},
+             {"zones_data",
+              {{"scale_factor", 20.0},
+               {"zones",
+                Json::array({Json{{"name", "Bar"},
+                                  {"points", Json::array({{0, 0}, {200, 0}, {200, 100}})}}})}}}});
+    QCOMPARE(f.view().zones().size(), 1);
+    QCOMPARE(f.manager->get_scale_manager().get_scale_factor(), 20.0);
+    QVERIFY(!f.manager->has_unsaved_changes());
+    QCOMPARE(f.tab->status_text(), QStringLiteral("Project: Cafe | Scale: 20.0 px/ft \u2713"));
+
+    // An edit through the view marks the project modified and announces it.
+    QSignalSpy updated(f.tab.get(), &ZonesTab::zones_updated);
+    QVERIFY(f.view().update_zone(0, {{"name", "Lounge"}}));
+    QVERIFY(f.manager->has_unsaved_changes());
+    QCOMPARE(updated.count(), 1);
+
+    ProjectDocument saved = *f.manager->get_current_project_data();
+    QVERIFY(f.tab->save_data(saved));
+    const Json section = saved.value("zones_data");
+    QCOMPARE(section.at("scale_factor").get<double>(), 20.0);
+    QCOMPARE(section.at("zones").at(0).at("name").get<std::string>(), std::string("Lounge"));
+}
+
+void TestZonesTab::loading_a_floorplan_uses_the_project_copy() {
+    TabFixture f;
+    f.open_project(78);
+    DialogScript dialogs;
+    dialogs.answer("Skip for Now");
+    {
+        FileAnswer file(floorplan("restaurant.png"));
+        QVERIFY(f.tab->action_handler()->load_floorplan());
+    }
+    QCOMPARE(dialogs.titles(), QStringList{"Calibrate Scale"});
+    const QString copy = f.storage->get_project_assets_dir(78) + "/background.png";
+    QCOMPARE(f.view().background_manager().get_background_path(), std::optional<QString>(copy));
+    QVERIFY(f.manager->has_unsaved_changes());
+    ProjectDocument saved = *f.manager->get_current_project_data();
+    f.tab->save_data(saved);
+    QCOMPARE(
+        QString::fromStdString(saved.value("zones_data").at("background_path").get<std::string>()),
+        copy);
+
+    // Replacing asks first; cancelling keeps the plan.
+    dialogs.answer("Cancel");
+    QVERIFY(!f.tab->action_handler()->load_floorplan());
+    QCOMPARE(dialogs.titles().last(), QStringLiteral("Replace Floorplan"));
+}
+
+void TestZonesTab::missing_floorplan_opens_with_a_message() {
+    TabFixture f;
+    f.open_project(79, {{"zones_data",
+                         {{"background_path", "/gone/plan.png"},
+                          {"zones", Json::array({Json{{"name", "Bar"}}})}}}});
+    QCOMPARE(f.view().zones().size(), 1);
+    QVERIFY(f.tab->status_text().contains(QStringLiteral("/gone/plan.png")));
+    ProjectDocument saved = *f.manager->get_current_project_data();
+    f.tab->save_data(saved);
+    QCOMPARE(saved.value("zones_data").at("background_path").get<std::string>(),
+             std::string("/gone/plan.png"));
+}
+
+void TestZonesTab::grid_button_turns_snap_off() {
+    TabFixture f;
+    ToolbarManager& bar = *f.tab->toolbar_manager();
+    emit bar.grid_toggled();
+    QVERIFY(!f.view().is_grid_visible());
+    QVERIFY(!f.view().is_snap_enabled());
+    QVERIFY(!bar.snap_action_state());
+    QVERIFY(!bar.snap_action_enabled());
+    emit bar.grid_toggled();
+    QVERIFY(f.view().is_grid_visible());
+    QVERIFY(!bar.snap_action_state());
+    QVERIFY(bar.snap_action_enabled());
+    // The G key keeps the buttons in step too.
+    QTest::keyClick(&f.view().canvas(), Qt::Key_G);
+    QVERIFY(!bar.grid_action_state());
+}
+
+void TestZonesTab::grid_size_choice() {
+    TabFixture f;
+    DialogScript dialogs;
+    f.tab->grid_visual_manager()->on_grid_size_selected(12);
+    QVERIFY(dialogs.seen().isEmpty());
+    emit f.tab->toolbar_manager()->grid_toggled(); // hide
+    dialogs.answer("Show Grid");
+    f.tab->grid_visual_manager()->on_grid_size_selected(6);
+    QCOMPARE(dialogs.titles(), QStringList{"Enable Grid"});
+    QCOMPARE(f.view().get_grid_size(), 6);
+    QVERIFY(f.view().is_grid_visible());
+}
+
+void TestZonesTab::clear_zones_and_clear_all() {
+    TabFixture f;
+    f.open_project(80);
+    DialogScript dialogs;
+    f.tab->clear_zones(); // nothing to clear: no question
+    QVERIFY(dialogs.seen().isEmpty());
+    f.manager->get_scale_manager().set_scale_factor(10.0);
+    dialogs.answer("Add Zone");
+    f.view().create_rectangle_zone({{"name", "A"}});
+    dialogs.answer("Clear Zones");
+    f.tab->clear_zones();
+    QVERIFY(f.view().zones().isEmpty());
+    f.view().zoom_in();
+    dialogs.answer("Clear All");
+    f.tab->clear_all();
+    QCOMPARE(f.tab->toolbar_manager()->zoom_label_text(), QStringLiteral("100%"));
+    QVERIFY(f.tab->status_text().endsWith(QStringLiteral("Scale: Not Calibrated \u26A0")));
+    QVERIFY(f.manager->has_unsaved_changes());
+}
+
+void TestZonesTab::export_extensions_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("png added") << "plan"
+                               << "PNG Files (*.png)"
+                               << "plan.png";
+    QTest::newRow("jpeg kept") << "plan.jpeg"
+                               << "JPEG Files (*.jpg)"
+                               << "plan.jpeg";
+    QTest::newRow("pdf added to png name") << "plan.png"
+                                           << "PDF Files (*.pdf)"
+                                           << "plan.png.pdf";
+    QTest::newRow("tif kept") << "plan.TIF"
+                              << "TIFF Files (*.tiff)"
+                              << "plan.TIF";
+    QTest::newRow("all files unchanged") << "plan.xyz"
+                                         << "All Files (*)"
+                                         << "plan.xyz";
+}
+
+void TestZonesTab::export_extensions() {
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    QCOMPARE(ExportManager::path_with_extension(typed, filter), written);
+}
+
+void TestZonesTab::export_proposes_a_name_beside_the_plan() {
+    TabFixture f;
+    f.open_project(81);
+    DialogScript answers;
+    answers.answer("Skip for Now");
+    {
+        FileAnswer file(floorplan("restaurant.png"));
+        f.tab->action_handler()->load_floorplan();
+    }
+    const QString assets = f.storage->get_project_assets_dir(81);
+    QString proposed;
+    QString filter;
+    {
+        ScopedDialogResponder responder([&](QDialog& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            if (files == nullptr) {
+                return int(QDialog::Accepted);
+            }
+            proposed = files->selectedFiles().value(0);
+            filter = files->selectedNameFilter();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(!f.tab->export_manager()->export_image());
+    }
+    QCOMPARE(proposed, assets + "/background_export");
+    QCOMPARE(filter, QStringLiteral("PNG Files (*.png)"));
+}
+
+void TestZonesTab::export_pdf_orientation_data() {
+    QTest::addColumn<QSize>("canvas");
+    QTest::addColumn<QString>("media_box");
+    QTest::newRow("wide") << QSize(1200, 800) << "/MediaBox [0 0 842 595]";
+    QTest::newRow("tall") << QSize(800, 1200) << "/MediaBox [0 0 595 842]";
+}
+
+void TestZonesTab::export_pdf_orientation() {
+    QFETCH(QSize, canvas);
+    QFETCH(QString, media_box);
+    TabFixture f;
+    f.view().set_zones({ZoneRecord(Json{
+        {"points", Json::array({{0, 0}, {canvas.width() - 50, 0}, {0, canvas.height() - 50}})}})});
+    f.view().canvas().update_canvas_size();
+    QCOMPARE(f.view().canvas().size(), canvas);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("zones.pdf");
+    QVERIFY(f.view().export_to_pdf(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains(media_box.toLatin1()));
+
+    const QString png = dir.filePath("zones.png");
+    DialogScript dialogs;
+    dialogs.answer("OK");
+    FileAnswer answer(dir.filePath("zones"), QStringLiteral("PNG Files (*.png)"));
+    QVERIFY(f.tab->export_manager()->export_image());
+    QCOMPARE(QImage(png).size(), canvas);
+    QCOMPARE(f.tab->status_text(), QStringLiteral("Export completed successfully"));
+}
+
+void TestZonesTab::nothing_to_export() {
+    TabFixture f;
+    DialogScript dialogs;
+    QVERIFY(!f.tab->export_manager()->export_image());
+    QCOMPARE(dialogs.titles(), QStringList{"Nothing to Export"});
+}
+
+DZ_TEST_MAIN(TestZonesTab)
+#include "tst_zones_tab.moc"

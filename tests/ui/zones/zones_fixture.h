@@ -1,0 +1,55 @@
+#pragma once
+
+// Shared set-up of the zones editor tests: a storage and project manager in
+// the test home, a zones view sized like a real window, and zone records.
+
+#include "core/geometry/scale_manager.h"
+#include "core/persistence/project_manager.h"
+#include "core/persistence/storage.h"
+#include "core/zones/zone_record.h"
+#include "support/test_env.h"
+#include "ui/zones/zones_canvas.h"
+#include "ui/zones/zones_view.h"
+
+#include <QDir>
+#include <memory>
+
+namespace divuzez::test {
+
+struct ZonesFixture {
+    ZonesFixture() {
+        QDir(QDir::homePath() + QStringLiteral("/.Zariduvi")).removeRecursively();
+        storage = std::make_unique<Storage>();
+        manager = std::make_unique<ProjectManager>(*storage);
+        view = std::make_unique<ZonesView>(*manager);
+        view->resize(1000, 760);
+        view->show();
+    }
+    ZonesCanvas& canvas() const { return view->canvas(); }
+    ScaleManager& scale() const { return manager->get_scale_manager(); }
+
+    std::unique_ptr<Storage> storage;
+    std::unique_ptr<ProjectManager> manager;
+    std::unique_ptr<ZonesView> view;
+};
+
+// A drawn-style zone with the given outline.
+inline ZoneRecord zone_with(const QPolygonF& outline, const QString& name = QString()) {
+    ZoneRecord zone;
+    if (!name.isEmpty()) {
+        zone.set("name", name.toStdString());
+    }
+    zone.set_points(outline);
+    return zone;
+}
+
+inline QPolygonF square(double x, double y, double side) {
+    return QPolygonF(
+        {QPointF(x, y), QPointF(x + side, y), QPointF(x + side, y + side), QPointF(x, y + side)});
+}
+
+inline QString floorplan(const QString& name) {
+    return fixtures_dir() + QStringLiteral("/floorplans/") + name;
+}
+
+} // namespace divuzez::test
