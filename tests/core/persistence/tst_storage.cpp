@@ -230,8 +230,8 @@ void TestStorage::import_refuses_unsafe_ids() {
     QVERIFY(!storage_->import_project(project(parse_or_fail(id.toStdString()), "P"), &error));
     QVERIFY2(error.contains("id"), qPrintable(error));
     QVERIFY(!error.contains('\n'));
-    QCOMPARE(QDir(storage_->projects_dir()).entryList(QDir::AllEntries | QDir::Hidden |
-                                                      QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(storage_->projects_dir())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
 }
 

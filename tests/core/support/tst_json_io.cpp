@@ -105,19 +105,17 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("after_nul"); // the text after its leading NUL
         QTest::newRow("nan beside its look-alike")
-            << QByteArray(R"({"a": NaN, "b": "\u0000divuzez:NaN"})")
-            << QByteArray("divuzez:NaN");
+            << QByteArray(R"({"a": NaN, "b": "\u0000divuzez:NaN"})") << QByteArray("divuzez:NaN");
         QTest::newRow("infinity beside its look-alike")
             << QByteArray(R"({"a": Infinity, "b": "\u0000divuzez:Infinity"})")
             << QByteArray("divuzez:Infinity");
         QTest::newRow("minus infinity beside its look-alike")
             << QByteArray(R"({"b": "\u0000divuzez:-Infinity", "a": -Infinity})")
             << QByteArray("divuzez:-Infinity");
-        QTest::newRow("bare nul text") << QByteArray(R"({"a": NaN, "b": "\u0000"})")
-                                       << QByteArray();
+        QTest::newRow("bare nul text")
+            << QByteArray(R"({"a": NaN, "b": "\u0000"})") << QByteArray();
         QTest::newRow("look-alike as a key")
-            << QByteArray(R"({"a": NaN, "\u0000divuzez:NaN": "b"})")
-            << QByteArray("divuzez:NaN");
+            << QByteArray(R"({"a": NaN, "\u0000divuzez:NaN": "b"})") << QByteArray("divuzez:NaN");
     }
     void text_never_becomes_a_number() {
         QFETCH(QByteArray, text);

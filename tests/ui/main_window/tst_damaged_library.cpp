@@ -57,11 +57,11 @@ QStringList build_damaged_library(const QString& app_dir) {
     Json warehouse = project(1007, "Warehouse");
     warehouse["zones_data"] = Json{
         {"scale_factor", 12.0},
-        {"zones", Json::array({Json{{"id", 1},
-                                    {"points", Json::array({Json::array({0, 0}),
-                                                            Json::array({400000, 0}),
-                                                            Json::array({400000, 400000}),
-                                                            Json::array({0, 400000})})}}})}};
+        {"zones",
+         Json::array({Json{{"id", 1},
+                           {"points", Json::array({Json::array({0, 0}), Json::array({400000, 0}),
+                                                   Json::array({400000, 400000}),
+                                                   Json::array({0, 400000})})}}})}};
     write_json(projects.filePath("1007.json"), warehouse);
     // Files that cannot be read as projects at all.
     write_text(projects.filePath("1008.json"), R"({"id": 1008, "name": "Trunc)");

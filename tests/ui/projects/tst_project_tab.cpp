@@ -594,8 +594,11 @@ void TestProjectTab::non_finite_texts_are_listed() {
 // browser neither stalls nor builds giant labels.
 void TestProjectTab::long_texts_are_cut_before_reaching_labels() {
     const std::string giant(300000, 'n');
-    Json project{{"id", 100}, {"name", giant}, {"description", giant},
-                 {"project_notes", giant}, {"client_name", giant}};
+    Json project{{"id", 100},
+                 {"name", giant},
+                 {"description", giant},
+                 {"project_notes", giant},
+                 {"client_name", giant}};
     project["environmental_factors"] = Json::array();
     for (int i = 0; i < 5000; ++i) {
         project["environmental_factors"].push_back("Outdoor");
