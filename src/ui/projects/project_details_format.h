@@ -20,8 +20,9 @@ QString date_part(const Json& project, const char* key);
 // Description cut to its first 77 characters and "..." when longer than 80.
 QString short_description(const QString& description);
 
-// Longest text the project browser puts into one label or tooltip.
-inline constexpr qsizetype MAX_SHOWN_LENGTH = 500;
+// Longest text the project browser puts into one label or tooltip: room for
+// long notes, far from the sizes that stall text layout.
+inline constexpr qsizetype MAX_SHOWN_LENGTH = 2000;
 // Most choice chips shown for one list; the rest are counted in one more chip.
 inline constexpr int MAX_SHOWN_CHIPS = 50;
 

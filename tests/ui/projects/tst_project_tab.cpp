@@ -6,6 +6,7 @@
 #include "ui/dialogs/dialog_responder.h"
 #include "ui/dialogs/project_dialog.h"
 #include "ui/dialogs/standard_dialog.h"
+#include "ui/projects/project_details_format.h"
 #include "ui/projects/project_details_widget.h"
 #include "ui/projects/project_item_widget.h"
 #include "ui/projects/project_tab.h"
@@ -609,12 +610,14 @@ void TestProjectTab::long_texts_are_cut_before_reaching_labels() {
 
     const QWidget* row = tab.project_list()->itemWidget(tab.project_list()->item(0));
     const auto* name = row->findChild<QLabel*>("item_name");
-    QVERIFY(name->text().size() < 2000);
-    QVERIFY(name->toolTip().size() < 2000);
+    // The cut text, its "…" and the invisible break points of wrapped labels.
+    const qsizetype longest = project_details::MAX_SHOWN_LENGTH * 11 / 10;
+    QVERIFY(name->text().size() <= longest);
+    QVERIFY(name->toolTip().size() <= project_details::MAX_SHOWN_LENGTH + 1);
     QVERIFY(name->toolTip().startsWith("nnnn"));
     QVERIFY(name->toolTip().endsWith(QChar(0x2026)));
     for (const QLabel* label : tab.details_widget()->findChildren<QLabel*>()) {
-        QVERIFY2(label->text().size() < 2000, qPrintable(label->objectName()));
+        QVERIFY2(label->text().size() <= longest, qPrintable(label->objectName()));
     }
     const QString shown = shown_name(tab);
     QVERIFY(shown.startsWith("nnnn") && shown.endsWith(QChar(0x2026)));
