@@ -3,6 +3,7 @@
 
 #include "core/acoustics/speaker_profile_manager.h"
 #include "core/geometry/scale_manager.h"
+#include "core/persistence/project_import_check.h"
 #include "core/persistence/storage.h"
 #include "core/plotter/acoustic_grid_manager.h"
 #include "core/plotter/auto_layout_manager.h"
@@ -45,7 +46,9 @@ const char* const HELP =
     "  -h, --help            show this help\n"
     "\n"
     "Exit codes: 0 done, 1 nothing fits in the zone with --write or the save failed,\n"
-    "2 bad arguments, unknown project, zone or profile, or an unreadable file.\n";
+    "2 bad arguments, unknown project, zone or profile, an unreadable file, a zone\n"
+    "too large for the layout, or with --write a project whose id or fields the\n"
+    "application would not accept.\n";
 
 // A failure reported to the user as one line; the project is left untouched.
 struct CommandError {
@@ -204,10 +207,10 @@ int run(const QStringList& args) {
     if (!zone)
         throw CommandError{EXIT_USAGE, QString("unknown zone '%1'").arg(options.zone_id)};
     if (options.write) {
-        if (!storage->project_file_path(document.id()))
-            throw CommandError{EXIT_USAGE, "the project has no id to save it under"};
-        if (!document.contains("name"))
-            throw CommandError{EXIT_USAGE, "the project has no name; it cannot be saved"};
+        // The document is written back into the library, where the
+        // application must be able to open it under a safe file name.
+        if (const std::optional<QString> problem = project_import_problem(document.to_json()))
+            throw CommandError{EXIT_USAGE, *problem + "; the project is not written"};
     }
     const SpeakerProfile profile = load_profile(*storage, options);
 
@@ -215,15 +218,12 @@ int run(const QStringList& args) {
     scale._set_scale_factor_internal(project_scale_factor(document));
     const AcousticGridManager grid(&scale);
     const AutoLayoutManager layout(&grid);
-    const std::optional<LayoutPlan> plan =
-        layout.plan_layout(*zone, profile, options.pattern, options.overlap_pct, options.method);
-    if (!plan) {
+    QString reason;
+    const std::optional<LayoutPlan> plan = layout.plan_layout(
+        *zone, profile, options.pattern, options.overlap_pct, options.method, &reason);
+    if (!plan)
         throw CommandError{
-            EXIT_USAGE,
-            QString("zone '%1' cannot be laid out: it needs an outline of at least 3 points "
-                    "and a spacing that fits it")
-                .arg(options.zone_id)};
-    }
+            EXIT_USAGE, QString("zone '%1' cannot be laid out: %2").arg(options.zone_id, reason)};
     std::fputs((json_io::dump(result_json(*plan)) + "\n").c_str(), stdout);
 
     if (options.write) {

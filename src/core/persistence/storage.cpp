@@ -2,6 +2,7 @@
 
 #include "core/persistence/local_time.h"
 #include "core/persistence/project_id.h"
+#include "core/persistence/project_import_check.h"
 #include "core/persistence/recent_project_entry.h"
 
 #include <QDateTime>
@@ -211,7 +212,7 @@ std::vector<ProjectDocument> Storage::get_all_projects() const {
         return projects;
     }
     const QStringList names =
-        folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Unsorted);
+        folder.entryList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
     for (const QString& filename : names) {
         try {
             std::string error;
@@ -289,6 +290,20 @@ std::optional<ProjectDocument> Storage::save_project(const Json& project_data) c
         return std::nullopt;
     }
     return save_project(*project);
+}
+
+std::optional<ProjectDocument> Storage::import_project(const Json& project_data,
+                                                       QString* error) const {
+    if (const std::optional<QString> problem = project_import_problem(project_data)) {
+        LOG_ERROR(log_, "Refusing to import project: {}", *problem);
+        if (error)
+            *error = *problem;
+        return std::nullopt;
+    }
+    std::optional<ProjectDocument> saved = save_project(project_data);
+    if (!saved && error)
+        *error = QStringLiteral("the project could not be written into the library");
+    return saved;
 }
 
 std::optional<ProjectDocument> Storage::save_project(ProjectDocument& project_data) const {

@@ -59,7 +59,8 @@ public:
     // or a failed write.
     bool save_settings(const Json& settings) const;
 
-    // Every readable project file, in the folder's listing order, with a
+    // Every readable project file (hidden ones too: an older id such as
+    // ".plan" names one), in the folder's listing order, with a
     // missing `id` taken from an integer file name and a missing `name`
     // filled in (in memory only).
     std::vector<ProjectDocument> get_all_projects() const;
@@ -69,6 +70,12 @@ public:
     std::optional<ProjectDocument> save_project(ProjectDocument& project_data) const;
     // The same for a JSON value; anything but an object is refused.
     std::optional<ProjectDocument> save_project(const Json& project_data) const;
+    // Saves a document that comes from outside the application (an imported
+    // file) under its own id, like save_project, once project_import_problem
+    // finds nothing wrong with it; otherwise nothing is written and `error`
+    // gets the one-line reason.
+    std::optional<ProjectDocument> import_project(const Json& project_data,
+                                                  QString* error = nullptr) const;
     // Backs up and removes the project file and drops the project from the
     // recent list. Backups and the assets folder stay.
     bool delete_project(const Json& project_id) const;

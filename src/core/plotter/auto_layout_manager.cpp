@@ -6,12 +6,17 @@
 #include "core/plotter/json_fields.h"
 #include "core/plotter/layout_grid.h"
 #include "core/plotter/speaker_layout.h"
+#include "core/support/formatting.h"
 #include "core/support/logger.h"
 
+#include <QLocale>
 #include <cmath>
 #include <numbers>
 
 namespace divuzez {
+
+static_assert(AutoLayoutManager::MAX_POSITIONS == layout_grid::MAX_CANDIDATES,
+              "the layout grid refuses exactly what the automatic layout caps");
 
 namespace {
 
@@ -86,32 +91,30 @@ double AutoLayoutManager::spacing_ft(const SpeakerProfile& profile, const ZoneRe
                     std::min(ideal, AcousticGridManager::MAX_SPACING_FT));
 }
 
-std::optional<LayoutPlan> AutoLayoutManager::plan_layout(const ZoneRecord& zone,
-                                                         const SpeakerProfile& profile,
-                                                         const QString& grid_type,
-                                                         std::optional<double> overlap_pct,
-                                                         const QString& layout_method) const {
-    const std::vector<QPointF> outline = usable_outline(zone);
-    if (outline.size() < 3) {
-        LOG_WARNING(logger(), "Cannot lay out zone {}: it has no outline of at least 3 points",
-                    zone.name_or("Unnamed"));
+std::optional<LayoutPlan>
+AutoLayoutManager::plan_layout(const ZoneRecord& zone, const SpeakerProfile& profile,
+                               const QString& grid_type, std::optional<double> overlap_pct,
+                               const QString& layout_method, QString* reason) const {
+    const auto refuse = [&](const QString& why) {
+        LOG_WARNING(logger(), "Cannot lay out zone {}: {}", zone.name_or("Unnamed"), why);
+        if (reason)
+            *reason = why;
         return std::nullopt;
-    }
+    };
+    const std::vector<QPointF> outline = usable_outline(zone);
+    if (outline.size() < 3)
+        return refuse(QStringLiteral("it has no outline of at least 3 points"));
     LayoutPlan plan;
     plan.spacing_ft = spacing_ft(profile, zone, overlap_pct);
-    if (!(plan.spacing_ft > 0.0) || !std::isfinite(plan.spacing_ft)) {
-        LOG_WARNING(logger(), "Cannot lay out zone {}: no valid spacing", zone.name_or("Unnamed"));
-        return std::nullopt;
-    }
+    if (!(plan.spacing_ft > 0.0) || !std::isfinite(plan.spacing_ft))
+        return refuse(QStringLiteral("no valid speaker spacing"));
     const ScaleManager* scale =
         acoustic_grid_manager_ ? acoustic_grid_manager_->scale_manager() : nullptr;
     plan.spacing_px = scale ? scale->feet_to_pixels(plan.spacing_ft)
                             : plan.spacing_ft * ScaleManager::DEFAULT_SCALE;
-    if (!(plan.spacing_px > 0.0) || !std::isfinite(plan.spacing_px)) {
-        LOG_WARNING(logger(), "Cannot lay out zone {}: spacing of {} ft has no size in pixels",
-                    zone.name_or("Unnamed"), plan.spacing_ft);
-        return std::nullopt;
-    }
+    if (!(plan.spacing_px > 0.0) || !std::isfinite(plan.spacing_px))
+        return refuse(QStringLiteral("a spacing of %1 ft has no size in pixels")
+                          .arg(format::fixed(plan.spacing_ft, 2)));
 
     const bool hex = grid_type == GRID_HEX;
     const bool centroid = layout_method == LAYOUT_CENTROID;
@@ -121,9 +124,10 @@ std::optional<LayoutPlan> AutoLayoutManager::plan_layout(const ZoneRecord& zone,
         : hex    ? layout_grid::hex_in_box(box, plan.spacing_px)
                  : layout_grid::square_in_box(box, plan.spacing_px);
     if (!candidates) {
-        LOG_WARNING(logger(), "Cannot lay out zone {}: a spacing of {:.3f} px is too small for it",
-                    zone.name_or("Unnamed"), plan.spacing_px);
-        return std::nullopt;
+        return refuse(QStringLiteral("at a spacing of %1 ft it would need more than %2 speaker "
+                                     "positions, the most the automatic layout places")
+                          .arg(format::fixed(plan.spacing_ft, 2),
+                               QLocale(QLocale::English).toString(MAX_POSITIONS)));
     }
     for (const QPointF& point : *candidates) {
         if (point_inside_polygon(point, outline))

@@ -29,8 +29,9 @@ struct OverlapPreset {
 
 // Fills a zone with speakers of one profile on a square or hexagonal grid,
 // anchored on the zone's bounding box or on the mean of its vertices, and
-// keeps the grid points that fall inside the zone's outline. Nothing caps
-// the number of speakers.
+// keeps the grid points that fall inside the zone's outline. A grid of more
+// than MAX_POSITIONS points is refused before it is built, so one oversized
+// zone cannot exhaust memory or flood the output.
 class AutoLayoutManager {
 public:
     static inline const QString GRID_RECT = "rect";
@@ -42,6 +43,7 @@ public:
     static constexpr double MIN_LAYOUT_SPACING_FT = 4.0;
     static constexpr double MIN_SPACING_RADIUS_FACTOR = 0.3;
     static constexpr double MAX_OVERLAP = 0.5;
+    static constexpr int MAX_POSITIONS = 100'000;
 
     // "Wide", "Minimal", "Standard" (the default), "Dense", "Max".
     static const std::vector<OverlapPreset>& overlap_presets();
@@ -58,14 +60,16 @@ public:
                                          const QString& grid_type = GRID_RECT,
                                          std::optional<double> overlap_pct = std::nullopt,
                                          const QString& layout_method = QString()) const;
-    // Positions and spacing together; nothing (with a logged reason) when the
-    // zone has no usable outline or the spacing cannot be worked out.
+    // Positions and spacing together; nothing when the zone has no usable
+    // outline, the spacing cannot be worked out or the grid would exceed
+    // MAX_POSITIONS. The reason is logged and, when asked, put in `reason`.
     // Any grid type other than "hex" is the square grid; any method other
     // than "centroid" is the bounding-box method.
     std::optional<LayoutPlan> plan_layout(const ZoneRecord& zone, const SpeakerProfile& profile,
                                           const QString& grid_type,
                                           std::optional<double> overlap_pct,
-                                          const QString& layout_method) const;
+                                          const QString& layout_method,
+                                          QString* reason = nullptr) const;
 
     // Coverage radius (feet) at listener height for the layout's spacing.
     static double get_coverage_radius_ft(const SpeakerProfile& profile, const ZoneRecord& zone);

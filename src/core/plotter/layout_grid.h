@@ -8,9 +8,10 @@
 
 namespace divuzez::layout_grid {
 
-// Refuses grids with more candidate points than this (a spacing far too small
-// for the zone), rather than exhausting memory.
-inline constexpr double MAX_CANDIDATES = 20'000'000;
+// Refuses grids with more candidate points than this (a zone far too large
+// for its spacing), before any point is made. This is the automatic layout's
+// cap: the positions kept inside a zone are some of its candidates.
+inline constexpr double MAX_CANDIDATES = 100'000;
 
 // Candidate points of a regular grid over a zone's bounding box, spacing `s`
 // in world units. Nothing when the grid would exceed MAX_CANDIDATES.

@@ -6,13 +6,20 @@ namespace divuzez {
 
 namespace {
 
-// A cell starting with one of these is taken for a formula by spreadsheets.
+// Spreadsheets take a cell for a formula when it starts with = + - or @, also
+// after leading whitespace, which they skip; a cell starting with a tab or a
+// carriage return is defused as well.
 bool looks_like_formula(const QString& text) {
     if (text.isEmpty())
         return false;
-    const QChar first = text.front();
-    return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' ||
-           first == '\r';
+    if (text.front() == '\t' || text.front() == '\r')
+        return true;
+    for (const QChar c : text) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            continue;
+        return c == '=' || c == '+' || c == '-' || c == '@';
+    }
+    return false;
 }
 
 void write_record(QString& out, const char* item_type, const QString& description,

@@ -6,8 +6,8 @@ namespace divuzez {
 
 // The consolidated material list (".csv") of a project's zones, for ordering:
 // one line per controller and per material, quoted as RFC 4180 asks. Cells
-// that a spreadsheet would read as a formula are defused with a leading
-// apostrophe.
+// that a spreadsheet would read as a formula (also after leading whitespace)
+// are defused with a leading apostrophe.
 class CSVReportFormatter : public BaseReportFormatter {
 public:
     explicit CSVReportFormatter(Logger logger = nullptr);

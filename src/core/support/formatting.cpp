@@ -13,6 +13,12 @@
 namespace divuzez::format {
 
 std::string shortest_real(double value) {
+    // The digit handling below needs a mantissa and an exponent, which
+    // non-finite values do not have.
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "Infinity" : "-Infinity";
     // Shortest round-trip digits in scientific form, e.g. "-1.2345e+01".
     std::array<char, 64> buf{};
     const auto res =

@@ -14,7 +14,8 @@ namespace divuzez::format {
 
 // Shortest text that reads back as the same double, always with a decimal
 // point or an exponent: 12.0, 0.0001, 1e-05, 1e+16, -0.0. Scientific notation
-// is used for exponents below -4 and from 16 up. Not for NaN or infinities.
+// is used for exponents below -4 and from 16 up. Non-finite values are
+// written as the file tokens "NaN", "Infinity" and "-Infinity".
 std::string shortest_real(double value);
 
 // A stored value written as it is: text unchanged, whole numbers in decimal,

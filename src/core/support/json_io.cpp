@@ -5,16 +5,19 @@
 #include <QFile>
 #include <QSaveFile>
 #include <cmath>
+#include <vector>
 
 namespace divuzez::json_io {
 
 namespace {
 
-// Placeholders standing in for the non-finite tokens while the standard parser
-// reads the text; a string that starts with a NUL never occurs in real data.
-constexpr std::string_view NAN_MARK = "\\u0000divuzez:NaN";
-constexpr std::string_view POS_INF_MARK = "\\u0000divuzez:Infinity";
-constexpr std::string_view NEG_INF_MARK = "\\u0000divuzez:-Infinity";
+// The standard parser does not know the bare NaN / Infinity / -Infinity
+// tokens, so they are handed to it as the text "\u0000" and turned back into
+// numbers while the document is built. A real text can also start with a NUL
+// character, so the preparation notes, in reading order, what every text
+// starting with NUL stands for; the builder follows that list and never
+// decides by a text's content.
+enum class NulText { Text, NaN, Infinity, MinusInfinity };
 
 void write_string(std::string& out, const std::string& s, TextMode mode) {
     // The library's own string serialiser escapes exactly like the files we
@@ -69,27 +72,22 @@ void write_value(std::string& out, const Json& v, TextMode mode, int indent) {
     case Json::value_t::string:
         write_string(out, v.get_ref<const std::string&>(), mode);
         return;
-    case Json::value_t::number_float: {
-        const double d = v.get<double>();
-        if (std::isnan(d))
-            out += "NaN";
-        else if (std::isinf(d))
-            out += d > 0 ? "Infinity" : "-Infinity";
-        else
-            out += format::shortest_real(d);
+    case Json::value_t::number_float:
+        out += format::shortest_real(v.get<double>());
         return;
-    }
     default:
         out += v.dump();
         return;
     }
 }
 
-// Replaces bare non-finite tokens outside strings by placeholder strings and
-// checks the nesting depth. Returns false with a reason when the text is refused.
-bool prepare(std::string_view text, std::string& prepared, bool& has_marks, std::string* error) {
+// Replaces bare non-finite tokens outside strings by "\u0000", records in
+// `nul_texts` what each text starting with NUL stands for, and checks the
+// nesting depth. Returns false with a reason when the text is refused.
+bool prepare(std::string_view text, std::string& prepared, std::vector<NulText>& nul_texts,
+             std::string* error) {
+    constexpr std::string_view NUL_ESCAPE = "\\u0000";
     prepared.reserve(text.size());
-    has_marks = false;
     int depth = 0;
     bool in_string = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -103,19 +101,22 @@ bool prepare(std::string_view text, std::string& prepared, bool& has_marks, std:
             }
             continue;
         }
-        const auto token = [&](std::string_view word, std::string_view mark) {
+        const auto token = [&](std::string_view word, NulText kind) {
             if (text.substr(i, word.size()) != word)
                 return false;
             prepared += '"';
-            prepared += mark;
+            prepared += NUL_ESCAPE;
             prepared += '"';
+            nul_texts.push_back(kind);
             i += word.size() - 1;
-            has_marks = true;
             return true;
         };
         switch (c) {
         case '"':
             in_string = true;
+            // A NUL can only be written as this escape inside a JSON text.
+            if (text.substr(i + 1, NUL_ESCAPE.size()) == NUL_ESCAPE)
+                nul_texts.push_back(NulText::Text);
             break;
         case '[':
         case '{':
@@ -130,15 +131,15 @@ bool prepare(std::string_view text, std::string& prepared, bool& has_marks, std:
             --depth;
             break;
         case 'N':
-            if (token("NaN", NAN_MARK))
+            if (token("NaN", NulText::NaN))
                 continue;
             break;
         case 'I':
-            if (token("Infinity", POS_INF_MARK))
+            if (token("Infinity", NulText::Infinity))
                 continue;
             break;
         case '-':
-            if (token("-Infinity", NEG_INF_MARK))
+            if (token("-Infinity", NulText::MinusInfinity))
                 continue;
             break;
         default:
@@ -149,32 +150,48 @@ bool prepare(std::string_view text, std::string& prepared, bool& has_marks, std:
     return true;
 }
 
-// The placeholders as the parser decodes them (a leading NUL character).
-const std::string& decoded(std::string_view mark) {
-    static const std::string nan = std::string(1, '\0') + "divuzez:NaN";
-    static const std::string pos = std::string(1, '\0') + "divuzez:Infinity";
-    static const std::string neg = std::string(1, '\0') + "divuzez:-Infinity";
-    return mark == NAN_MARK ? nan : mark == POS_INF_MARK ? pos : neg;
-}
+// Builds the document like the standard parser, turning the stand-ins of the
+// bare tokens back into numbers as the preparation listed them.
+class DocumentBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    DocumentBuilder(Json& root, const std::vector<NulText>& nul_texts)
+        : json_sax_dom_parser(root, /*allow_exceptions=*/true), nul_texts_(nul_texts) {}
 
-void restore_marks(Json& v) {
-    if (v.is_string()) {
-        const auto& s = v.get_ref<const std::string&>();
-        if (s.empty() || s[0] != '\0')
-            return;
-        if (s == decoded(NAN_MARK))
-            v = std::nan("");
-        else if (s == decoded(POS_INF_MARK))
-            v = HUGE_VAL;
-        else if (s == decoded(NEG_INF_MARK))
-            v = -HUGE_VAL;
-        return;
+    bool string(std::string& value) {
+        switch (meaning(value)) {
+        case NulText::Text:
+            return json_sax_dom_parser::string(value);
+        case NulText::NaN:
+            return number_float(std::nan(""), value);
+        case NulText::Infinity:
+            return number_float(HUGE_VAL, value);
+        case NulText::MinusInfinity:
+            return number_float(-HUGE_VAL, value);
+        }
+        return false;
     }
-    if (v.is_structured()) {
-        for (auto& item : v)
-            restore_marks(item);
+
+    bool key(std::string& value) {
+        if (meaning(value) != NulText::Text) {
+            error_ = "a bare NaN or Infinity cannot be an object key";
+            return false;
+        }
+        return json_sax_dom_parser::key(value);
     }
-}
+
+    const std::string& error() const { return error_; }
+
+private:
+    NulText meaning(const std::string& value) {
+        if (value.empty() || value.front() != '\0' || next_ >= nul_texts_.size())
+            return NulText::Text;
+        return nul_texts_[next_++];
+    }
+
+    const std::vector<NulText>& nul_texts_;
+    size_t next_ = 0;
+    std::string error_;
+};
 
 } // namespace
 
@@ -186,13 +203,17 @@ std::string dump(const Json& value, TextMode mode) {
 
 std::optional<Json> parse(std::string_view text, std::string* error) {
     std::string prepared;
-    bool has_marks = false;
-    if (!prepare(text, prepared, has_marks, error))
+    std::vector<NulText> nul_texts;
+    if (!prepare(text, prepared, nul_texts, error))
         return std::nullopt;
     try {
-        Json value = Json::parse(prepared);
-        if (has_marks)
-            restore_marks(value);
+        Json value;
+        DocumentBuilder builder(value, nul_texts);
+        if (!Json::sax_parse(prepared, &builder)) {
+            if (error)
+                *error = builder.error();
+            return std::nullopt;
+        }
         return value;
     } catch (const Json::exception& e) {
         if (error)

@@ -79,6 +79,17 @@ QString short_description(const QString& description) {
     return description;
 }
 
+QString shown_text(const QString& text) {
+    if (text.size() <= MAX_SHOWN_LENGTH) {
+        return text;
+    }
+    QString cut = text.left(MAX_SHOWN_LENGTH);
+    if (cut.back().isHighSurrogate()) {
+        cut.chop(1);
+    }
+    return cut + QChar(0x2026);
+}
+
 QString breakable(const QString& text, int run) {
     QString result;
     result.reserve(text.size());

@@ -20,6 +20,17 @@ QString date_part(const Json& project, const char* key);
 // Description cut to its first 77 characters and "..." when longer than 80.
 QString short_description(const QString& description);
 
+// Longest text the project browser puts into one label or tooltip: room for
+// long notes, far from the sizes that stall text layout.
+inline constexpr qsizetype MAX_SHOWN_LENGTH = 2000;
+// Most choice chips shown for one list; the rest are counted in one more chip.
+inline constexpr int MAX_SHOWN_CHIPS = 50;
+
+// The text cut to MAX_SHOWN_LENGTH characters and ended with "…" when it is
+// longer, so that a giant stored text never reaches a widget (which would lay
+// it out in full, however little of it shows). A surrogate pair is never split.
+QString shown_text(const QString& text);
+
 // Inserts invisible break opportunities into runs of more than `run`
 // characters without spaces, so that a word-wrapped label can wrap a very
 // long name instead of widening its page.

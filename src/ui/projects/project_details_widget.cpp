@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace divuzez {
 
@@ -27,7 +28,7 @@ constexpr int NAME_FONT_PX = 22;
 constexpr int NOTES_MIN_HEIGHT = 60;
 
 QLabel* make_value(const QString& text, QWidget* parent, const QString& object_name = {}) {
-    auto* label = new QLabel(project_details::breakable(text), parent);
+    auto* label = new QLabel(project_details::breakable(project_details::shown_text(text)), parent);
     label->setObjectName(object_name);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
@@ -106,7 +107,8 @@ QWidget* ProjectDetailsWidget::build_panel(const Json& project) {
     auto* status_row = new QHBoxLayout();
     status_row->setSpacing(Spacing::MD);
     auto* badge = new StatusBadge(panel);
-    badge->set_status(project_fields::text_value(project, "project_status"));
+    badge->set_status(
+        project_details::shown_text(project_fields::text_value(project, "project_status")));
     status_row->addWidget(badge);
     QLabel* due =
         make_value(project_details::due_text(project), panel, QStringLiteral("value_due"));
@@ -131,7 +133,8 @@ QWidget* ProjectDetailsWidget::build_panel(const Json& project) {
     add_text_row(layout, tr("CLIENT:"), project, "client_name");
     add_text_row(layout, tr("CONTACT:"), project, "project_contact");
     auto* phone = new ClickablePhoneLabel();
-    phone->setText(project_fields::text_value(project, "contact_phone"));
+    phone->setText(
+        project_details::shown_text(project_fields::text_value(project, "contact_phone")));
     layout->addWidget(new FieldRow(tr("PHONE:"), phone, panel));
     add_text_row(layout, tr("LOCATION:"), project, "project_location");
 
@@ -197,8 +200,12 @@ void ProjectDetailsWidget::add_chip_row(QVBoxLayout* layout, const QString& capt
         single->addWidget(none);
     } else {
         auto* flow = new FlowLayout(holder, Spacing::SM);
-        for (const QString& item : items) {
-            flow->addWidget(new TagChip(item, holder));
+        const int shown = std::min<int>(items.size(), project_details::MAX_SHOWN_CHIPS);
+        for (int i = 0; i < shown; ++i) {
+            flow->addWidget(new TagChip(project_details::shown_text(items[i]), holder));
+        }
+        if (items.size() > shown) {
+            flow->addWidget(new TagChip(tr("+%1 more").arg(items.size() - shown), holder));
         }
     }
     layout->addWidget(new FieldRow(caption, holder, layout->parentWidget()));

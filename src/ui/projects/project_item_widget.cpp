@@ -52,7 +52,7 @@ ProjectItemWidget::ProjectItemWidget(const Json& project, QWidget* parent)
 
     auto* column = new QVBoxLayout();
     column->setSpacing(Spacing::XS);
-    name_ = project_fields::text_value(project, "name");
+    name_ = project_details::shown_text(project_fields::text_value(project, "name"));
     if (name_.isEmpty()) {
         name_ = tr("Unnamed Project");
     }

@@ -147,11 +147,17 @@ void ProjectTab::load_projects() {
         }
         auto* item = new QListWidgetItem(list_);
         item->setData(Qt::UserRole, id);
-        auto* row = new ProjectItemWidget(json);
-        item->setSizeHint(row->sizeHint());
-        list_->setItemWidget(item, row);
-        connect(row, &ProjectItemWidget::clicked, this,
-                [this](const QString& project_id) { select_project_by_id(project_id); });
+        try {
+            auto* row = new ProjectItemWidget(json);
+            item->setSizeHint(row->sizeHint());
+            list_->setItemWidget(item, row);
+            connect(row, &ProjectItemWidget::clicked, this,
+                    [this](const QString& project_id) { select_project_by_id(project_id); });
+        } catch (const std::exception& e) {
+            // A plain row still lets the user select, open, export or delete it.
+            LOG_ERROR(log_, "Cannot describe project {} in the list: {}", id, e.what());
+            item->setText(tr("Project %1").arg(id));
+        }
     }
     LOG_DEBUG(log_, "Project list shows {} projects", list_->count());
 }
@@ -236,7 +242,12 @@ void ProjectTab::on_item_double_clicked(QListWidgetItem* item) {
 }
 
 void ProjectTab::show_details(const ProjectDocument& project, const QString& project_id) {
-    details_->show_project(project.to_json());
+    try {
+        details_->show_project(project.to_json());
+    } catch (const std::exception& e) {
+        LOG_ERROR(log_, "Cannot show the details of project {}: {}", project_id, e.what());
+        details_->show_placeholder();
+    }
     set_project_buttons_enabled(true);
     current_project_id_ = project_id;
 }

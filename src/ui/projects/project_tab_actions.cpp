@@ -101,10 +101,11 @@ void ProjectTab::on_open_project() {
         show_error(tr("Failed to open project: %1").arg(QString::fromStdString(error)));
         return;
     }
-    const std::optional<ProjectDocument> saved = storage_.save_project(*data);
+    QString reason;
+    const std::optional<ProjectDocument> saved = storage_.import_project(*data, &reason);
     if (!saved) {
-        LOG_ERROR(log_, "Failed to import project from {}", path);
-        show_error(tr("Failed to import project"));
+        LOG_ERROR(log_, "Failed to import project from {}: {}", path, reason);
+        show_error(tr("Failed to import project: %1").arg(reason));
         return;
     }
     LOG_INFO(log_, "Project imported from {}: {}", path, saved->id_text());

@@ -221,6 +221,53 @@ private slots:
         QCOMPARE(storage.get_project_backups(PROJECT_ID).size(), backups);
     }
 
+    // Writing a damaged document would put a file into the library that the
+    // application cannot open, or one named unsafely.
+    void write_refuses_damaged_documents_data() {
+        QTest::addColumn<QString>("fields"); // JSON object merged into the worked example
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("name NaN") << R"({"name": NaN})"
+                                  << "'name'";
+        QTest::newRow("name a list") << R"({"name": ["a"]})"
+                                     << "'name'";
+        QTest::newRow("description Infinity") << R"({"description": Infinity})"
+                                              << "'description'";
+        QTest::newRow("flag a number") << R"({"ups_required": 1})"
+                                       << "'ups_required'";
+        QTest::newRow("scale a text") << R"({"scale_data": "12"})"
+                                      << "'scale_data'";
+        QTest::newRow("hidden id") << R"({"id": ".hidden"})"
+                                   << "id";
+        QTest::newRow("id with a line feed") << R"({"id": "a\nb"})"
+                                             << "id";
+        QTest::newRow("tilde id") << R"({"id": "~"})"
+                                  << "id";
+        QTest::newRow("negative id") << R"({"id": -5})"
+                                     << "id";
+        QTest::newRow("zone beyond the layout cap")
+            << R"({"zones_data": {"scale_factor": 12.0, "zones": [{"id": 1700000001,
+                 "points": [[0, 0], [400000, 0], [400000, 400000], [0, 400000]]}]}})"
+            << "100,000";
+    }
+    void write_refuses_damaged_documents() {
+        QFETCH(QString, fields);
+        QFETCH(QString, reason);
+        Json document = json_io::read_file(fixture("worked_example_project.json")).value();
+        document.update(json_io::parse(fields.toStdString()).value());
+        const QString source = QDir::homePath() + "/damaged.json";
+        QVERIFY(json_io::write_file_atomic(source, document, json_io::TextMode::AsciiEscaped));
+        QFile::remove(library_file);
+        const QDir library(storage.projects_dir());
+        const auto filter = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+
+        const Run run = run_cli({source, "--zone", ZONE_ID, "--profile", PROFILE_KEY, "--write"});
+        QCOMPARE(run.exit_code, 2);
+        QCOMPARE(run.err.count('\n'), 1);
+        QVERIFY2(run.err.startsWith("divuzez-cli layout: ") && run.err.contains(reason),
+                 qPrintable(run.err));
+        QCOMPARE(library.entryList(filter), QStringList());
+    }
+
     void help() {
         const Run run = run_cli({"--help"});
         QCOMPARE(run.exit_code, 0);

@@ -72,6 +72,13 @@ private slots:
     void refuses_ids_that_cannot_name_a_file_data();
     void refuses_ids_that_cannot_name_a_file();
     void refuses_project_without_name();
+    void import_takes_safe_ids_data();
+    void import_takes_safe_ids();
+    void import_refuses_unsafe_ids_data();
+    void import_refuses_unsafe_ids();
+    void import_refuses_wrong_field_types_data();
+    void import_refuses_wrong_field_types();
+    void existing_unsafe_ids_still_list_and_open();
     void save_round_trips_byte_for_byte();
     void non_ascii_name_is_escaped_and_reads_back();
     void first_save_makes_no_backup();
@@ -178,6 +185,106 @@ void TestStorage::refuses_project_without_name() {
     data["id"] = 1700000000;
     QVERIFY(!storage_->save_project(data));
     QVERIFY(QDir(storage_->projects_dir()).isEmpty());
+}
+
+void TestStorage::import_takes_safe_ids_data() {
+    QTest::addColumn<QString>("id"); // JSON text of the id
+    QTest::addColumn<QString>("file");
+    QTest::newRow("creation time") << "1700000000"
+                                   << "1700000000.json";
+    QTest::newRow("uuid") << "\"6f1c3c52-0d7e-4a53-9a4e-2f8f0b7d6c11\""
+                          << "6f1c3c52-0d7e-4a53-9a4e-2f8f0b7d6c11.json";
+    QTest::newRow("letters, digits, underscore") << "\"Hall_2\""
+                                                 << "Hall_2.json";
+}
+
+void TestStorage::import_takes_safe_ids() {
+    QFETCH(QString, id);
+    QFETCH(QString, file);
+    QString error;
+    Json data = project(parse_or_fail(id.toStdString()), "Imported");
+    data["primary_audio_sources"] = "Bluetooth Input"; // the older single-text form
+    QVERIFY(storage_->import_project(data, &error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(QDir(storage_->projects_dir()).entryList(QDir::Files), QStringList{file});
+}
+
+void TestStorage::import_refuses_unsafe_ids_data() {
+    QTest::addColumn<QString>("id"); // JSON text of the id
+    QTest::newRow("hidden file") << "\".hidden\"";
+    QTest::newRow("line feed") << "\"a\\nb\"";
+    QTest::newRow("tilde") << "\"~\"";
+    QTest::newRow("negative number") << "-5";
+    QTest::newRow("negative text") << "\"-5\"";
+    QTest::newRow("real number") << "1.5";
+    QTest::newRow("space") << "\"my project\"";
+    QTest::newRow("non-ASCII letter") << "\"caf\\u00e9\"";
+    QTest::newRow("too long") << "\"" + QString(300, 'a') + "\"";
+    QTest::newRow("missing") << "null";
+    QTest::newRow("dot dot") << "\"..\"";
+}
+
+void TestStorage::import_refuses_unsafe_ids() {
+    QFETCH(QString, id);
+    QString error;
+    QVERIFY(!storage_->import_project(project(parse_or_fail(id.toStdString()), "P"), &error));
+    QVERIFY2(error.contains("id"), qPrintable(error));
+    QVERIFY(!error.contains('\n'));
+    QCOMPARE(QDir(storage_->projects_dir())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+void TestStorage::import_refuses_wrong_field_types_data() {
+    QTest::addColumn<QString>("fields"); // JSON object merged into a sound project
+    QTest::addColumn<QString>("key");
+    QTest::newRow("name NaN") << "{\"name\": NaN}"
+                              << "name";
+    QTest::newRow("name a number") << "{\"name\": 12}"
+                                   << "name";
+    QTest::newRow("description Infinity") << "{\"description\": -Infinity}"
+                                          << "description";
+    QTest::newRow("notes a map") << "{\"project_notes\": {}}"
+                                 << "project_notes";
+    QTest::newRow("flag a text") << "{\"ups_required\": \"yes\"}"
+                                 << "ups_required";
+    QTest::newRow("list of numbers") << "{\"control_system_type\": [1, 2]}"
+                                     << "control_system_type";
+    QTest::newRow("zones a list") << "{\"zones_data\": []}"
+                                  << "zones_data";
+    QTest::newRow("thumbnail null") << "{\"preview_thumbnail\": null}"
+                                    << "preview_thumbnail";
+}
+
+void TestStorage::import_refuses_wrong_field_types() {
+    QFETCH(QString, fields);
+    QFETCH(QString, key);
+    Json data = project(1700000000, "Sound");
+    data.update(parse_or_fail(fields.toStdString()));
+    QString error;
+    QVERIFY(!storage_->import_project(data, &error));
+    QVERIFY2(error.contains("'" + key + "'"), qPrintable(error));
+    QVERIFY(QDir(storage_->projects_dir()).isEmpty());
+}
+
+void TestStorage::existing_unsafe_ids_still_list_and_open() {
+    const QStringList ids{".hidden", "a\nb", "~", "-5"};
+    for (const QString& id : ids)
+        QVERIFY(json_io::write_file_atomic(storage_->projects_dir() + "/" + id + ".json",
+                                           project(id.toStdString(), "Kept " + id.toStdString()),
+                                           json_io::TextMode::AsciiEscaped));
+    QStringList listed;
+    for (const ProjectDocument& listed_project : storage_->get_all_projects())
+        listed << listed_project.id_text();
+    listed.sort();
+    QStringList expected = ids;
+    expected.sort();
+    QCOMPARE(listed, expected);
+    for (const QString& id : ids) {
+        const std::optional<ProjectDocument> opened = storage_->load_project(id.toStdString());
+        QVERIFY2(opened, qPrintable(id));
+        QCOMPARE(opened->name(), "Kept " + id);
+    }
 }
 
 void TestStorage::save_round_trips_byte_for_byte() {

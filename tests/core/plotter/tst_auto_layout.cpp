@@ -164,7 +164,7 @@ private slots:
         QVERIFY(std::find(centred.begin(), centred.end(), QPointF(300, 300)) != centred.end());
     }
 
-    void nothing_caps_the_count() {
+    void zone_below_the_cap_is_laid_out() {
         ScaleManager scale;
         AcousticGridManager acoustic(&scale);
         AutoLayoutManager manager(&acoustic);
@@ -173,6 +173,25 @@ private slots:
         const SpeakerProfile profile = profile_with(90);
         // 1000 ft square at 7.65 ft: 131 x 131 points.
         QCOMPARE(manager.preview_layout(&zone, &profile, "rect", 15.0).first, 131 * 131);
+    }
+
+    void zone_beyond_the_cap_is_refused() {
+        ScaleManager scale;
+        AcousticGridManager acoustic(&scale);
+        AutoLayoutManager manager(&acoustic);
+        // 400,000 px square at 7.65 ft: about 19 million grid points.
+        const ZoneRecord zone =
+            zone_from("{\"points\": [[0, 0], [400000, 0], [400000, 400000], [0, 400000]]}");
+        const SpeakerProfile profile = profile_with(90);
+        for (const QString& grid : {"rect", "hex"}) {
+            for (const QString& method : {"bbox", "centroid"}) {
+                QString reason;
+                QVERIFY(!manager.plan_layout(zone, profile, grid, 15.0, method, &reason));
+                QVERIFY2(reason.contains("100,000"), qPrintable(reason));
+                QCOMPARE(manager.preview_layout(&zone, &profile, grid, 15.0, method),
+                         std::make_pair(0, 0.0));
+            }
+        }
     }
 
     void bad_input_data() {

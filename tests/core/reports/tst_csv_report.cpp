@@ -55,6 +55,20 @@ private slots:
                                          << "\"'\rx\"";
         QTest::newRow("formula with comma") << "=A1,B1"
                                             << "\"'=A1,B1\"";
+        QTest::newRow("space, equals") << " =1+1"
+                                       << "' =1+1";
+        QTest::newRow("spaces, at") << "   @SUM(A1)"
+                                    << "'   @SUM(A1)";
+        QTest::newRow("space, plus") << " +1"
+                                     << "' +1";
+        QTest::newRow("line feed, minus") << "\n-2+3"
+                                          << "\"'\n-2+3\"";
+        QTest::newRow("carriage return, line feed, equals") << "\r\n=cmd"
+                                                            << "\"'\r\n=cmd\"";
+        QTest::newRow("tab, space, equals") << "\t =cmd"
+                                            << "'\t =cmd";
+        QTest::newRow("space before text") << " Keypad"
+                                           << " Keypad";
         QTest::newRow("inner equals") << "a=b"
                                       << "a=b";
         QTest::newRow("empty") << ""

@@ -27,6 +27,10 @@ private slots:
         QTest::newRow("huge") << 1.7976931348623157e308 << "1.7976931348623157e+308";
         QTest::newRow("negative") << -3.25 << "-3.25";
         QTest::newRow("third") << 1.0 / 3.0 << "0.3333333333333333";
+        // Non-finite values read as the file tokens instead of running off the digits.
+        QTest::newRow("nan") << std::nan("") << "NaN";
+        QTest::newRow("infinity") << HUGE_VAL << "Infinity";
+        QTest::newRow("minus infinity") << -HUGE_VAL << "-Infinity";
     }
     void shortest_real() {
         QFETCH(double, value);
@@ -93,6 +97,50 @@ private slots:
         QVERIFY(v.has_value());
         QCOMPARE(v->at("a").get<std::string>(), std::string("NaN Infinity -Infinity"));
         QCOMPARE(v->at("b").get<std::string>(), std::string("\"NaN"));
+    }
+
+    // A text that happens to spell the reader's internal stand-in for a bare
+    // token stays text, also when the same file holds that token.
+    void text_never_becomes_a_number_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("after_nul"); // the text after its leading NUL
+        QTest::newRow("nan beside its look-alike")
+            << QByteArray(R"({"a": NaN, "b": "\u0000divuzez:NaN"})") << QByteArray("divuzez:NaN");
+        QTest::newRow("infinity beside its look-alike")
+            << QByteArray(R"({"a": Infinity, "b": "\u0000divuzez:Infinity"})")
+            << QByteArray("divuzez:Infinity");
+        QTest::newRow("minus infinity beside its look-alike")
+            << QByteArray(R"({"b": "\u0000divuzez:-Infinity", "a": -Infinity})")
+            << QByteArray("divuzez:-Infinity");
+        QTest::newRow("bare nul text")
+            << QByteArray(R"({"a": NaN, "b": "\u0000"})") << QByteArray();
+        QTest::newRow("look-alike as a key")
+            << QByteArray(R"({"a": NaN, "\u0000divuzez:NaN": "b"})") << QByteArray("divuzez:NaN");
+    }
+    void text_never_becomes_a_number() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, after_nul);
+        const std::string look_alike = std::string(1, '\0') + after_nul.toStdString();
+        const std::optional<Json> value = json_io::parse(text.toStdString());
+        QVERIFY(value.has_value());
+        QVERIFY(value->at("a").is_number_float());
+        QVERIFY(!std::isfinite(value->at("a").get<double>()));
+        if (value->contains("b")) {
+            QVERIFY2(value->at("b").is_string(), value->at("b").type_name());
+            QCOMPARE(value->at("b").get<std::string>(), look_alike);
+        } else {
+            QVERIFY(value->contains(look_alike));
+            QCOMPARE(value->at(look_alike), Json("b"));
+        }
+        // Written back, the file reads the same.
+        const std::string written = json_io::dump(*value);
+        QCOMPARE(json_io::dump(json_io::parse(written).value()), written);
+    }
+
+    void bare_token_cannot_be_a_key() {
+        std::string error;
+        QVERIFY(!json_io::parse(R"({NaN: 1})", &error).has_value());
+        QVERIFY(!error.empty());
     }
 
     void atomic_write_replaces_file() {

@@ -6,6 +6,7 @@
 #include "ui/dialogs/dialog_responder.h"
 #include "ui/dialogs/project_dialog.h"
 #include "ui/dialogs/standard_dialog.h"
+#include "ui/projects/project_details_format.h"
 #include "ui/projects/project_details_widget.h"
 #include "ui/projects/project_item_widget.h"
 #include "ui/projects/project_tab.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <cmath>
 #include <deque>
 #include <functional>
 
@@ -137,6 +139,8 @@ private slots:
     void export_failure_is_reported();
     void file_deleted_while_listed();
     void odd_values_are_shown_safely();
+    void non_finite_texts_are_listed();
+    void long_texts_are_cut_before_reaching_labels();
 
 private:
     void write_project(const QString& file_name, const Json& project) {
@@ -438,6 +442,10 @@ void TestProjectTab::import_refuses_bad_files_data() {
         << QByteArray("{\"id\": \"a\\\\b\", \"name\": \"A\"}") << "Error|Failed to import project";
     QTest::newRow("id dot-dot") << QByteArray("{\"id\": \"..\", \"name\": \"A\"}")
                                 << "Error|Failed to import project";
+    QTest::newRow("hidden id") << QByteArray("{\"id\": \".hidden\", \"name\": \"A\"}")
+                               << "Error|Failed to import project: ";
+    QTest::newRow("name NaN") << QByteArray("{\"id\": 7, \"name\": NaN}")
+                              << "Error|Failed to import project: ";
 }
 
 void TestProjectTab::import_refuses_bad_files() {
@@ -566,6 +574,56 @@ void TestProjectTab::odd_values_are_shown_safely() {
     QCOMPARE(due->text(), QString("Due: 20250601"));
     const auto* row = tab.project_list()->itemWidget(tab.project_list()->item(0));
     QCOMPARE(row->findChild<QLabel*>("item_description")->text().size(), 80);
+}
+
+// A name or description that is a bare non-finite number in the file is shown
+// as the file writes it, and the project stays in the list.
+void TestProjectTab::non_finite_texts_are_listed() {
+    write_project("100.json", Json{{"id", 100}, {"name", std::nan("")}});
+    write_project("101.json", Json{{"id", 101}, {"name", "Good"}, {"description", HUGE_VAL}});
+    write_project("102.json", Json{{"id", 102}, {"name", -HUGE_VAL}, {"project_notes", 1e300}});
+    ProjectTab tab(*storage_, *manager_);
+    QCOMPARE(row_names(tab), (QStringList{"-Infinity", "Good", "NaN"}));
+    QVERIFY(tab.select_project_by_id("100"));
+    QCOMPARE(shown_name(tab), QString("NaN"));
+    QVERIFY(tab.select_project_by_id("101"));
+    const auto* description = tab.details_widget()->findChild<QLabel*>("value_description");
+    QCOMPARE(description->text().remove(QChar(0x200B)), QString("Infinity"));
+}
+
+// A hostile file's giant texts and lists reach the widgets cut short, so the
+// browser neither stalls nor builds giant labels.
+void TestProjectTab::long_texts_are_cut_before_reaching_labels() {
+    const std::string giant(300000, 'n');
+    Json project{{"id", 100},
+                 {"name", giant},
+                 {"description", giant},
+                 {"project_notes", giant},
+                 {"client_name", giant}};
+    project["environmental_factors"] = Json::array();
+    for (int i = 0; i < 5000; ++i) {
+        project["environmental_factors"].push_back("Outdoor");
+    }
+    write_project("100.json", project);
+    ProjectTab tab(*storage_, *manager_);
+    QVERIFY(tab.select_project_by_id("100"));
+
+    const QWidget* row = tab.project_list()->itemWidget(tab.project_list()->item(0));
+    const auto* name = row->findChild<QLabel*>("item_name");
+    // The cut text, its "…" and the invisible break points of wrapped labels.
+    const qsizetype longest = project_details::MAX_SHOWN_LENGTH * 11 / 10;
+    QVERIFY(name->text().size() <= longest);
+    QVERIFY(name->toolTip().size() <= project_details::MAX_SHOWN_LENGTH + 1);
+    QVERIFY(name->toolTip().startsWith("nnnn"));
+    QVERIFY(name->toolTip().endsWith(QChar(0x2026)));
+    for (const QLabel* label : tab.details_widget()->findChildren<QLabel*>()) {
+        QVERIFY2(label->text().size() <= longest, qPrintable(label->objectName()));
+    }
+    const QString shown = shown_name(tab);
+    QVERIFY(shown.startsWith("nnnn") && shown.endsWith(QChar(0x2026)));
+    const auto* chips = tab.details_widget()->findChild<QWidget*>("chips_environmental_factors");
+    QVERIFY(chips->findChildren<QLabel*>().size() < 100);
+    QCOMPARE(chips->findChildren<QLabel*>().last()->text(), QString("+4950 more"));
 }
 
 DZ_TEST_MAIN(TestProjectTab)
