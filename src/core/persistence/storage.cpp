@@ -193,12 +193,33 @@ Json Storage::load_settings() const {
     return *settings;
 }
 
+bool Storage::keep_unreadable_settings() const {
+    if (!QFileInfo::exists(settings_file_))
+        return true;
+    const std::optional<Json> current = json_io::read_file(settings_file_);
+    if (current && current->is_object())
+        return true;
+    const QString kept = settings_file_ + ".corrupt-" + file_stamp(QDateTime::currentDateTime());
+    QFile file(settings_file_);
+    if (!file.rename(kept)) {
+        LOG_ERROR(log_,
+                  "Settings not saved: the unreadable settings file could not be kept as "
+                  "{}: {}",
+                  kept, file.errorString());
+        return false;
+    }
+    LOG_WARNING(log_, "Unreadable settings file kept as: {}", kept);
+    return true;
+}
+
 bool Storage::save_settings(const Json& settings) const {
     if (!settings.is_object()) {
         LOG_ERROR(log_, "Refusing to save settings that are not an object ({})",
                   settings.type_name());
         return false;
     }
+    if (!keep_unreadable_settings())
+        return false;
     Json data = settings;
     data["app_version"] = VERSION;
     return _atomic_write_json(settings_file_, data);
@@ -497,6 +518,9 @@ bool Storage::_create_backup(const QString& id_stem) const {
         return false;
     }
     try {
+        // Make room before copying: a save interrupted after the copy then
+        // still leaves no more than the allowed number of backups.
+        _cleanup_old_backups(id_stem, MAX_BACKUPS_PER_PROJECT - 1);
         // Several backups can fall into one second (a save that runs twice);
         // each gets its own name so that none replaces an earlier one.
         const QString base =
@@ -510,7 +534,6 @@ bool Storage::_create_backup(const QString& id_stem) const {
             return false;
         }
         LOG_INFO(log_, "Created backup: {}", backup_path);
-        _cleanup_old_backups(id_stem);
         return true;
     } catch (const std::exception& e) {
         LOG_ERROR(log_, "Error creating backup of {}: {}", source, e.what());
@@ -518,10 +541,10 @@ bool Storage::_create_backup(const QString& id_stem) const {
     }
 }
 
-void Storage::_cleanup_old_backups(const QString& id_stem) const {
+void Storage::_cleanup_old_backups(const QString& id_stem, int keep) const {
     try {
         const std::vector<BackupInfo> backups = list_backups(id_stem);
-        for (size_t i = MAX_BACKUPS_PER_PROJECT; i < backups.size(); ++i) {
+        for (size_t i = static_cast<size_t>(keep); i < backups.size(); ++i) {
             QFile old(backups[i].path);
             if (old.remove())
                 LOG_DEBUG(log_, "Removed old backup: {}", backups[i].path);

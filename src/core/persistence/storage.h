@@ -56,7 +56,9 @@ public:
     // missing, only `recent_projects` and `app_version` when it is unreadable.
     Json load_settings() const;
     // Writes a settings object (with `app_version` set); false for a non-object
-    // or a failed write.
+    // or a failed write. An unreadable settings file is first moved aside to
+    // `settings.json.corrupt-<YYYYmmdd_HHMMSS>`, so the recent-projects list it
+    // may still hold can be recovered by hand.
     bool save_settings(const Json& settings) const;
 
     // Every readable project file (hidden ones too: an older id such as
@@ -90,8 +92,12 @@ public:
 
 private:
     bool _atomic_write_json(const QString& file_path, const Json& data) const;
+    // Moves an existing settings file that does not hold a JSON object aside;
+    // false when it is unreadable and cannot be moved.
+    bool keep_unreadable_settings() const;
     bool _create_backup(const QString& id_stem) const;
-    void _cleanup_old_backups(const QString& id_stem) const;
+    // Removes all but the `keep` newest backups of a project.
+    void _cleanup_old_backups(const QString& id_stem, int keep) const;
     std::vector<BackupInfo> list_backups(const QString& id_stem) const;
     Json default_settings() const;
 

@@ -63,9 +63,9 @@ FailureInfo describe_exception(std::exception_ptr failure) {
 QString format_failure(const FailureInfo& failure) {
     QStringList lines{failure.kind + ": " + failure.message};
     if (!failure.trace.isEmpty()) {
-        lines << QStringLiteral("Call stack (innermost first):");
+        lines << QString::fromLatin1(CALL_STACK_HEADING);
         for (const QString& frame : failure.trace)
-            lines << "  " + frame;
+            lines << QString::fromLatin1(CALL_STACK_INDENT) + frame;
     }
     return lines.join('\n');
 }
@@ -81,18 +81,19 @@ QString platform_name() {
     return kernel;
 }
 
+QString crash_report_title() {
+    return QString::fromLatin1(APP_NAME) + " Crash Report";
+}
+
+QString crash_report_environment() {
+    return QStringLiteral("Qt Version: ") + QString::fromLatin1(qVersion()) + '\n' +
+           "Platform: " + platform_name() + '\n' + QString(50, QLatin1Char('=')) + '\n';
+}
+
 QString crash_report_text(const QDateTime& time, const QString& description) {
     const QString timestamp = time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'000'"));
-    return QStringList{
-               QString::fromLatin1(APP_NAME) + " Crash Report",
-               "Timestamp: " + timestamp,
-               QStringLiteral("Qt Version: ") + QString::fromLatin1(qVersion()),
-               "Platform: " + platform_name(),
-               QString(50, QLatin1Char('=')),
-               description,
-           }
-               .join('\n') +
-           '\n';
+    return crash_report_title() + '\n' + QString::fromLatin1(CRASH_TIMESTAMP_LABEL) + timestamp +
+           '\n' + crash_report_environment() + description + '\n';
 }
 
 } // namespace divuzez

@@ -5,6 +5,7 @@
 
 #include <QUuid>
 #include <cmath>
+#include <limits>
 #include <span>
 
 namespace divuzez {
@@ -166,7 +167,13 @@ int ZoneRecord::color_index_or(int fallback) const {
     if (!found || !found->is_number())
         return fallback;
     const double value = found->get<double>();
-    return std::isfinite(value) ? static_cast<int>(value) : fallback;
+    // Converting a value outside the range of int is undefined; such a file
+    // gets the fallback like any other unusable value.
+    constexpr double lowest = std::numeric_limits<int>::min();
+    constexpr double beyond_highest = -lowest;
+    if (!std::isfinite(value) || value < lowest || value >= beyond_highest)
+        return fallback;
+    return static_cast<int>(value);
 }
 
 QPolygonF ZoneRecord::points() const {

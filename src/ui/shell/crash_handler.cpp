@@ -1,5 +1,7 @@
 #include "ui/shell/crash_handler.h"
 
+#include "core/shell/crash_history.h"
+#include "core/shell/fatal_signal_handler.h"
 #include "core/shell/version.h"
 
 #include <QApplication>
@@ -7,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -40,6 +43,9 @@ std::unique_ptr<CrashHandler>& installed_handler() {
         }
     }
     root_sink()->flush();
+    // The report of the failure is written: the abort below must not replace
+    // it with the bare report of the signal.
+    std::signal(SIGABRT, SIG_DFL);
     std::abort();
 }
 
@@ -116,8 +122,17 @@ CrashHandler* CrashHandler::installed() {
 
 CrashHandler* setup_error_handling(const QString& app_dir) {
     installed_handler() = std::make_unique<CrashHandler>(app_dir);
+    CrashHandler* handler = installed_handler().get();
     std::set_terminate(on_terminate);
-    return installed_handler().get();
+
+    const Logger log = get_logger("crash_handler");
+    QString error;
+    if (!install_fatal_signal_handlers(handler->crash_dir(), &error))
+        LOG_ERROR(log, "Fatal signals will not be reported: {}", error);
+    const QString previous_report = crash_report_since_last_start(handler->crash_dir());
+    if (!previous_report.isEmpty())
+        LOG_WARNING(log, "A crash report was written since the last start: {}", previous_report);
+    return handler;
 }
 
 void report_escaped_failure(std::exception_ptr failure) {

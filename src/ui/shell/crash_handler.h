@@ -47,8 +47,9 @@ private:
 };
 
 // Creates the process-wide crash handler for `app_dir` and installs it as the
-// handler of failures nothing else caught (std::terminate, and exceptions
-// leaving event handling through Application::notify).
+// handler of failures nothing else caught (std::terminate, exceptions leaving
+// event handling through Application::notify, and fatal signals), and logs a
+// warning naming the newest crash report written since the last start.
 CrashHandler* setup_error_handling(const QString& app_dir);
 
 // Hands a failure that escaped event handling to the installed crash handler,

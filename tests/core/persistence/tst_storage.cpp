@@ -1,13 +1,17 @@
 #include "core/persistence/recent_project_entry.h"
 #include "core/persistence/storage.h"
 #include "core/support/json_io.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <memory>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace divuzez;
 
@@ -58,6 +62,41 @@ void add_broken_file_rows() {
     QTest::newRow("binary") << QByteArray("\x00\xff\xfe{", 4);
 }
 
+// Records the names that appear in and vanish from a folder, in order, so a
+// test can replay how many files of a kind existed at every moment of an
+// operation that has already returned.
+class FolderEvents {
+public:
+    explicit FolderEvents(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK)) {
+        inotify_add_watch(fd_, QFile::encodeName(folder).constData(),
+                          IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM);
+    }
+    ~FolderEvents() { close(fd_); }
+    FolderEvents(const FolderEvents&) = delete;
+    FolderEvents& operator=(const FolderEvents&) = delete;
+
+    // The largest number of names matching `pattern` there were at once,
+    // starting from `count`.
+    int peak(int count, const QRegularExpression& pattern) const {
+        int peak = count;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t size; (size = read(fd_, buffer, sizeof(buffer))) > 0;) {
+            for (char* at = buffer; at < buffer + size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                at += sizeof(inotify_event) + event->len;
+                if (event->len == 0 || !pattern.match(QFile::decodeName(event->name)).hasMatch())
+                    continue;
+                count += (event->mask & (IN_CREATE | IN_MOVED_TO)) ? 1 : -1;
+                peak = std::max(peak, count);
+            }
+        }
+        return peak;
+    }
+
+private:
+    int fd_;
+};
+
 } // namespace
 
 class TestStorage : public QObject {
@@ -83,6 +122,7 @@ private slots:
     void non_ascii_name_is_escaped_and_reads_back();
     void first_save_makes_no_backup();
     void rotation_keeps_five_per_project();
+    void backups_never_exceed_five_during_a_save();
     void backups_within_one_second_all_survive();
     void backup_listing_reads_names();
     void listing_repairs_in_memory_only();
@@ -346,6 +386,21 @@ void TestStorage::rotation_keeps_five_per_project() {
     QCOMPARE(storage_->get_project_backups(8).size(), size_t(1));
 }
 
+void TestStorage::backups_never_exceed_five_during_a_save() {
+    // Five backups already: a save that stopped between its two steps would
+    // leave a sixth behind if the copy came before the pruning.
+    for (int version = 1; version <= 6; ++version)
+        QVERIFY(storage_->save_project(project(13, "P", version)));
+    QCOMPARE(storage_->get_project_backups(13).size(), size_t(5));
+
+    const FolderEvents events(storage_->backups_dir());
+    QVERIFY(storage_->save_project(project(13, "P", 7)));
+    QCOMPARE(events.peak(5, QRegularExpression("^13_.*\\.json$")), 5);
+    const auto backups = storage_->get_project_backups(13);
+    QCOMPARE(backups.size(), size_t(5));
+    QCOMPARE((*json_io::read_file(backups[0].path))["version"].get<int>(), 6);
+}
+
 void TestStorage::backups_within_one_second_all_survive() {
     QVERIFY(storage_->save_project(project(11, "P", 1)));
     // Names the next seconds' plain backup names already use, so that the
@@ -465,8 +520,24 @@ void TestStorage::broken_settings_fall_back() {
              QString("{\"recent_projects\":[],\"app_version\":\"0.9.2\"}"));
     QCOMPARE(read_bytes(storage_->settings_file()), content); // nothing lost by reading
     settings["window_geometry"] = "00ff";
+    test::LogCapture log;
     QVERIFY(storage_->save_settings(settings));
     QCOMPARE((*json_io::read_file(storage_->settings_file()))["window_geometry"], Json("00ff"));
+
+    // The unreadable file is kept beside the new one, and the log says where.
+    const QStringList kept =
+        QDir(storage_->app_dir())
+            .entryList({"settings.json.corrupt-*"}, QDir::Files | QDir::Hidden);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(
+        QRegularExpression("^settings\\.json\\.corrupt-\\d{8}_\\d{6}$").match(kept[0]).hasMatch());
+    const QString kept_path = storage_->app_dir() + "/" + kept[0];
+    QCOMPARE(read_bytes(kept_path), content);
+    QVERIFY(log.contains("Unreadable settings file kept as: " + kept_path));
+    // The next save replaces a readable file: nothing more is set aside.
+    QVERIFY(storage_->add_to_recent_projects(5, "Five"));
+    QCOMPARE(QDir(storage_->app_dir()).entryList({"settings.json.corrupt-*"}, QDir::Files).size(),
+             1);
 }
 
 void TestStorage::settings_keep_unknown_keys() {

@@ -32,6 +32,8 @@ private slots:
     void new_section_key_order();
     void typed_accessors_fall_back_data();
     void typed_accessors_fall_back();
+    void color_index_reads_only_int_values_data();
+    void color_index_reads_only_int_values();
     void points_skip_malformed_entries();
     void points_keep_integer_or_real_form();
     void set_point_refuses_bad_index();
@@ -155,6 +157,27 @@ void TestZoneRecords::typed_accessors_fall_back() {
     QCOMPARE(zone.name_or("fallback"), name);
     QCOMPARE(zone.area().has_value(), has_area);
     QVERIFY(zone.materials().is_array());
+}
+
+void TestZoneRecords::color_index_reads_only_int_values_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("integer") << "4" << 4;
+    QTest::newRow("real") << "2.7" << 2;
+    QTest::newRow("negative") << "-3" << -3;
+    QTest::newRow("lowest int") << "-2147483648" << -2147483647 - 1;
+    QTest::newRow("beyond int") << "2147483648" << 7;
+    QTest::newRow("huge") << "1e308" << 7;
+    QTest::newRow("huge negative") << "-1e308" << 7;
+    QTest::newRow("not a number") << "NaN" << 7;
+    QTest::newRow("infinite") << "Infinity" << 7;
+}
+
+void TestZoneRecords::color_index_reads_only_int_values() {
+    QFETCH(QString, value);
+    QFETCH(int, expected);
+    const ZoneRecord zone(parse_or_fail("{\"color_index\": " + value.toStdString() + "}"));
+    QCOMPARE(zone.color_index_or(7), expected);
 }
 
 void TestZoneRecords::points_skip_malformed_entries() {

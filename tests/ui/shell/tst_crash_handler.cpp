@@ -3,8 +3,10 @@
 #include "ui/shell/crash_handler.h"
 
 #include <QMessageBox>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <csignal>
 #include <stdexcept>
 
 using namespace divuzez;
@@ -47,6 +49,13 @@ QStringList read_lines(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split('\n');
+}
+
+void age_file(const QString& path, int seconds) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds),
+                     QFileDevice::FileModificationTime);
 }
 
 class CustomFailure : public std::runtime_error {
@@ -170,6 +179,88 @@ private slots:
         QCOMPARE(lines.at(5), QString("std::out_of_range: index 7"));
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].informative.startsWith("Error: index 7\n"));
+    }
+
+    void fatal_signal_writes_report_and_ends_with_that_signal_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("segmentation fault")
+            << "segfault" << SIGSEGV << "SIGSEGV: Segmentation fault";
+        QTest::newRow("abort") << "abort" << SIGABRT << "SIGABRT: Aborted";
+        // The report of the exception is not replaced by one of the abort
+        // that ends the process.
+        QTest::newRow("uncaught exception") << "throw" << SIGABRT << "std::runtime_error: escaped";
+    }
+    void fatal_signal_writes_report_and_ends_with_that_signal() {
+        QFETCH(QString, how);
+        QFETCH(int, signal);
+        QFETCH(QString, failure);
+        QTemporaryDir app_dir;
+        QProcess child;
+        child.start(QCoreApplication::applicationDirPath() + "/fatal_signal_child",
+                    {app_dir.path(), how});
+        QVERIFY(child.waitForFinished(30000));
+        const QDateTime crashed_at = QDateTime::currentDateTime();
+        const QString err = QString::fromLocal8Bit(child.readAllStandardError());
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(child.exitCode(), signal);
+
+        const QStringList files = crash_files(app_dir.path());
+        QCOMPARE(files.size(), 1);
+        const QString path = app_dir.path() + "/crashes/" + files.at(0);
+        if (failure.startsWith("SIG"))
+            QVERIFY2(err.contains("Fatal signal " + failure.section(':', 0, 0) + " (" +
+                                  failure.section(": ", 1) + "); crash report written to " + path +
+                                  "\n"),
+                     qPrintable(err));
+
+        // The same layout as the report of an exception, in local time.
+        const QStringList lines = read_lines(path);
+        const QStringList expected = crash_report_text(crashed_at, failure).split('\n');
+        QCOMPARE(lines.at(0), expected.at(0));
+        QVERIFY2(
+            QRegularExpression("^Timestamp: \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{6}$")
+                .match(lines.at(1))
+                .hasMatch(),
+            qPrintable(lines.at(1)));
+        const QDateTime written =
+            QDateTime::fromString(lines.at(1).mid(11, 19), "yyyy-MM-ddTHH:mm:ss");
+        QVERIFY2(qAbs(written.secsTo(crashed_at)) <= 60, qPrintable(lines.at(1)));
+        // Named after the moment of the crash (the exception's report takes
+        // its name just before its timestamp).
+        QVERIFY2(files.at(0) == "crash_" + crash_stamp(written) + ".log" ||
+                     files.at(0) == "crash_" + crash_stamp(written.addSecs(-1)) + ".log",
+                 qPrintable(files.at(0)));
+        QCOMPARE(lines.mid(2, 4), expected.mid(2, 4));
+        QCOMPARE(lines.at(6), QString(CALL_STACK_HEADING));
+        QVERIFY2(lines.mid(7).filter(QRegularExpression("^  \\S.*fatal_signal_child")).size() > 0,
+                 qPrintable(lines.join('\n')));
+
+        // The next start names the report in the log, once.
+        test::LogCapture log;
+        setup_error_handling(app_dir.path());
+        QVERIFY(log.contains("A crash report was written since the last start: " + path));
+        test::LogCapture next_log;
+        setup_error_handling(app_dir.path());
+        QVERIFY(!next_log.contains("A crash report was written since the last start"));
+    }
+
+    void start_names_only_reports_written_since_the_last_start() {
+        QTemporaryDir app_dir;
+        setup_error_handling(app_dir.path());
+        const QString old_report = app_dir.path() + "/crashes/crash_20250101_101010.log";
+        const QString new_report = app_dir.path() + "/crashes/crash_20250102_101010.log";
+        QVERIFY(QFile(old_report).open(QIODevice::WriteOnly));
+        age_file(old_report, 3600);
+        test::LogCapture quiet_log;
+        setup_error_handling(app_dir.path());
+        QVERIFY(!quiet_log.contains("A crash report was written since the last start"));
+
+        QVERIFY(QFile(new_report).open(QIODevice::WriteOnly));
+        test::LogCapture log;
+        setup_error_handling(app_dir.path());
+        QVERIFY(log.contains("A crash report was written since the last start: " + new_report));
     }
 
     void failure_while_dialog_open_writes_report_only() {
