@@ -28,17 +28,24 @@ quint32 png_crc(const QByteArray& bytes) {
     return ~crc;
 }
 
+void append_chunk(QByteArray& png, const char* type, const QByteArray& data) {
+    QByteArray body(type, 4);
+    body += data;
+    QDataStream out(&png, QIODevice::Append);
+    out << quint32(data.size());
+    out.writeRawData(body.constData(), int(body.size()));
+    out << png_crc(body);
+}
+
 // A PNG whose header announces `width` × `height` pixels but holds no image.
 QByteArray png_header(quint32 width, quint32 height) {
-    QByteArray ihdr;
-    QDataStream stream(&ihdr, QIODevice::WriteOnly);
-    stream.writeRawData("IHDR", 4);
+    QByteArray header;
+    QDataStream stream(&header, QIODevice::WriteOnly);
     stream << width << height << quint8(8) << quint8(2) << quint8(0) << quint8(0) << quint8(0);
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    QDataStream out(&png, QIODevice::Append);
-    out << quint32(13);
-    out.writeRawData(ihdr.constData(), int(ihdr.size()));
-    out << png_crc(ihdr);
+    append_chunk(png, "IHDR", header);
+    append_chunk(png, "IDAT", QByteArray());
+    append_chunk(png, "IEND", QByteArray());
     return png;
 }
 
@@ -128,6 +135,7 @@ void TestZoneDrawing::drawing_needs_three_points_and_undo() {
     drawing.add_point(100, 100);
     QVERIFY(drawing.undo_last_action());
     QCOMPARE(drawing.current_points().size(), 2);
+    drawing.add_point(100, 100);
     drawing.add_point(0, 100);
     const auto [finished, index] = drawing.finish_drawing();
     QVERIFY(finished);
