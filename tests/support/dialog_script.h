@@ -3,6 +3,8 @@
 // Answers the program's modal dialogs in tests. Install a DialogScript, queue
 // the answers the "user" will give (the text of the button to press, or
 // REJECT for Escape / closing the window) and afterwards read what was asked.
+// A file chooser takes the next queued file instead (and is cancelled when
+// none is queued).
 //
 //     divuzez::test::DialogScript dialogs;
 //     dialogs.answer("Don't Save");
@@ -13,6 +15,7 @@
 #include "ui/dialogs/standard_dialog.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -45,6 +48,9 @@ public:
         }
         return result;
     }
+    // Queues the file the next file chooser selects.
+    void choose_file(const QString& path) { files_.push_back(path); }
+
     // Answers queued but never used.
     int unused_answers() const { return static_cast<int>(answers_.size()); }
 
@@ -66,6 +72,15 @@ private:
         }
         seen_.append(record);
 
+        if (auto* chooser = qobject_cast<QFileDialog*>(&dialog)) {
+            if (files_.empty()) {
+                return int(QDialog::Rejected);
+            }
+            chooser->selectFile(files_.front());
+            files_.pop_front();
+            return int(QDialog::Accepted);
+        }
+
         // An unexpected dialog is dismissed as if by Escape.
         const QString wanted = answers_.empty() ? REJECT : answers_.front();
         if (!answers_.empty()) {
@@ -86,6 +101,7 @@ private:
     }
 
     std::deque<QString> answers_;
+    std::deque<QString> files_;
     QList<SeenDialog> seen_;
     divuzez::ScopedDialogResponder responder_;
 };
