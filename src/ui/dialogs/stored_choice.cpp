@@ -2,7 +2,6 @@
 
 #include "ui/dialogs/project_fields.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFont>
 
@@ -47,15 +46,16 @@ void select(QComboBox* combo, const Json& project, const char* key, const QStrin
     combo->addItem(label_for(project, key));
     const int extra = combo->count() - 1;
     combo->setItemData(extra, true, EXTRA_ROLE);
-    // Only the italic attribute is set, so the entry keeps the list's size and family.
-    QFont italic;
-    italic.setItalic(true);
-    combo->setItemData(extra, italic, Qt::FontRole);
-    // The pop-up inherits the list's font; keep its entries upright so that
-    // only the extra entry is italic there.
+    // The pop-up draws its entries in the list's own font, which turns italic
+    // while the extra entry is current; each entry therefore fixes its slant.
+    // Only that attribute is set, so size and family still follow the list.
     QFont upright;
     upright.setItalic(false);
-    combo->view()->setFont(upright);
+    QFont italic;
+    italic.setItalic(true);
+    for (int row = 0; row < combo->count(); ++row) {
+        combo->setItemData(row, row == extra ? italic : upright, Qt::FontRole);
+    }
     QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
                      [combo] { follow_extra_selection(combo); });
     combo->setCurrentIndex(extra);

@@ -326,7 +326,6 @@ void TestProjectDialog::edit_mode_keeps_values_outside_choices() {
     QVERIFY(shows_italic(combo, extra));
     QVERIFY(!shows_italic(combo, 0));
     QVERIFY(combo->font().italic());
-    QVERIFY(!combo->view()->font().italic());
 
     // Saving without touching the list stores the value unchanged.
     test::DialogScript dialogs;
