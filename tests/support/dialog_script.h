@@ -3,6 +3,8 @@
 // Answers the program's modal dialogs in tests. Install a DialogScript, queue
 // the answers the "user" will give (the text of the button to press, or
 // REJECT for Escape / closing the window) and afterwards read what was asked.
+// A file chooser takes the next queued file instead (and is cancelled when
+// none is queued).
 //
 //     divuzez::test::DialogScript dialogs;
 //     dialogs.answer("Don't Save");
@@ -14,6 +16,7 @@
 
 #include <QColorDialog>
 #include <QDialog>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -53,6 +56,9 @@ public:
         }
         return result;
     }
+    // Queues the file the next file chooser selects.
+    void choose_file(const QString& path) { files_.push_back(path); }
+
     // Answers queued but never used.
     int unused_answers() const { return static_cast<int>(answers_.size()); }
 
@@ -76,6 +82,15 @@ private:
             record.buttons << push_button->text();
         }
         seen_.append(record);
+
+        if (auto* chooser = qobject_cast<QFileDialog*>(&dialog)) {
+            if (files_.empty()) {
+                return int(QDialog::Rejected);
+            }
+            chooser->selectFile(files_.front());
+            files_.pop_front();
+            return int(QDialog::Accepted);
+        }
 
         // An unexpected dialog is dismissed as if by Escape.
         const QString wanted = answers_.empty() ? REJECT : answers_.front();
@@ -123,6 +138,7 @@ private:
     static inline const QString VALUE = QStringLiteral("<value>");
     std::deque<QString> answers_;
     std::deque<QVariant> values_;
+    std::deque<QString> files_;
     QList<SeenDialog> seen_;
     divuzez::ScopedDialogResponder responder_;
 };

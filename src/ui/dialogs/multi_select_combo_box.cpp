@@ -9,6 +9,19 @@
 
 namespace divuzez {
 
+namespace {
+
+constexpr int EXTRA_ROLE = Qt::UserRole + 1;
+
+QStandardItem* make_check_item(const QString& text) {
+    auto* item = new QStandardItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+    return item;
+}
+
+} // namespace
+
 MultiSelectComboBox::MultiSelectComboBox(QWidget* parent)
     : QComboBox(parent), model_(new QStandardItemModel(this)) {
     setModel(model_);
@@ -34,10 +47,7 @@ void MultiSelectComboBox::addItems(const QStringList& items) {
     const QSignalBlocker blocker(model_);
     model_->clear();
     for (const QString& text : items) {
-        auto* item = new QStandardItem(text);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-        model_->appendRow(item);
+        model_->appendRow(make_check_item(text));
     }
     update_text();
     emit checked_items_changed();
@@ -54,6 +64,26 @@ void MultiSelectComboBox::setCheckedItems(const QStringList& items) {
     view()->viewport()->update();
     update_text();
     emit checked_items_changed();
+}
+
+void MultiSelectComboBox::setStoredItems(const QStringList& items) {
+    {
+        const QSignalBlocker blocker(model_);
+        remove_extra_rows();
+        for (const QString& text : items) {
+            if (!model_->findItems(text).isEmpty()) {
+                continue;
+            }
+            QStandardItem* extra = make_check_item(text);
+            extra->setData(true, EXTRA_ROLE);
+            // Only the italic attribute is set, so the entry keeps the list's size and family.
+            QFont italic;
+            italic.setItalic(true);
+            extra->setData(italic, Qt::FontRole);
+            model_->appendRow(extra);
+        }
+    }
+    setCheckedItems(items);
 }
 
 QStringList MultiSelectComboBox::getCheckedItems() const {
@@ -125,6 +155,14 @@ void MultiSelectComboBox::toggle_row(int row) {
         return;
     }
     item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+void MultiSelectComboBox::remove_extra_rows() {
+    for (int row = model_->rowCount() - 1; row >= 0; --row) {
+        if (model_->item(row)->data(EXTRA_ROLE).toBool()) {
+            model_->removeRow(row);
+        }
+    }
 }
 
 void MultiSelectComboBox::update_text() {

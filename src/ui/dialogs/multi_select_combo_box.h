@@ -20,6 +20,11 @@ public:
     void addItems(const QStringList& items);
     // Checks exactly the choices whose text is in `items`; unknown texts are ignored.
     void setCheckedItems(const QStringList& items);
+    // Like setCheckedItems, but a text that is not a choice is kept: it is
+    // added after the choices as an extra entry (in italics), checked, so
+    // stored items that are no longer offered survive an edit. Extras of an
+    // earlier call are dropped; addItems drops them too.
+    void setStoredItems(const QStringList& items);
     // The checked choices in list order.
     QStringList getCheckedItems() const;
 
@@ -33,6 +38,7 @@ protected:
 
 private:
     void toggle_row(int row);
+    void remove_extra_rows();
     void update_text();
 
     QStandardItemModel* model_;

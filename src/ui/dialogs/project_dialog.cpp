@@ -6,6 +6,7 @@
 #include "ui/dialogs/project_choices.h"
 #include "ui/dialogs/project_dialog_style.h"
 #include "ui/dialogs/project_fields.h"
+#include "ui/dialogs/stored_choice.h"
 #include "ui/styles/button_styles.h"
 #include "ui/styles/spacing.h"
 
@@ -74,20 +75,6 @@ QLabel* make_hint(QWidget* parent, const QString& text) {
     hint->setObjectName(QStringLiteral("hint"));
     hint->setWordWrap(true);
     return hint;
-}
-
-// Selects the stored choice; a missing key gives `fallback`, a value that is
-// not one of the choices leaves the list on its first choice.
-void select_stored_choice(QComboBox* combo, const Json& project, const char* key,
-                          const QString& fallback) {
-    if (!project.contains(key)) {
-        combo->setCurrentText(fallback);
-        return;
-    }
-    const Json& value = project.at(key);
-    const int index =
-        value.is_string() ? combo->findText(QString::fromStdString(value.get<std::string>())) : -1;
-    combo->setCurrentIndex(index >= 0 ? index : 0);
 }
 
 // A stored multi-select value; a single string that stands for "nothing
@@ -177,6 +164,9 @@ ProjectDialog::ProjectDialog(QWidget* parent, const std::optional<Json>& existin
     if (existing_) {
         fill_from(*existing_);
     }
+    // Typing starts in the name; otherwise the first keystrokes would go to
+    // whichever widget Qt picks when the dialog is shown.
+    name_edit_->setFocus();
 }
 
 void ProjectDialog::build_form() {
@@ -378,14 +368,14 @@ void ProjectDialog::apply_look() {
 }
 
 void ProjectDialog::fill_from(const Json& project) {
-    select_stored_choice(status_combo_, project, "project_status", QStringLiteral("Planning"));
-    select_stored_choice(project_type_combo_, project, "project_type",
-                         QStringLiteral("Background Music"));
-    select_stored_choice(facility_combo_, project, "facility_type", QStringLiteral("Corporate"));
-    select_stored_choice(budget_combo_, project, "budget_range", QStringLiteral("TBD"));
-    select_stored_choice(installation_combo_, project, "installation_type",
-                         QStringLiteral("New Construction"));
-    select_stored_choice(network_combo_, project, "network_infrastructure", QStringLiteral("TBD"));
+    stored_choice::select(status_combo_, project, "project_status", QStringLiteral("Planning"));
+    stored_choice::select(project_type_combo_, project, "project_type",
+                          QStringLiteral("Background Music"));
+    stored_choice::select(facility_combo_, project, "facility_type", QStringLiteral("Corporate"));
+    stored_choice::select(budget_combo_, project, "budget_range", QStringLiteral("TBD"));
+    stored_choice::select(installation_combo_, project, "installation_type",
+                          QStringLiteral("New Construction"));
+    stored_choice::select(network_combo_, project, "network_infrastructure", QStringLiteral("TBD"));
 
     name_edit_->setText(project_fields::text_value(project, "name"));
     description_edit_->setPlainText(project_fields::text_value(project, "description"));
@@ -409,11 +399,11 @@ void ProjectDialog::fill_from(const Json& project) {
         address_edit_->setText(project_fields::text_value(project, "project_location"));
     }
 
-    audio_inputs_combo_->setCheckedItems(
+    audio_inputs_combo_->setStoredItems(
         stored_checked_items(project, "primary_audio_sources", QStringLiteral("TBD")));
-    control_methods_combo_->setCheckedItems(
+    control_methods_combo_->setStoredItems(
         stored_checked_items(project, "control_system_type", QStringLiteral("TBD")));
-    environment_combo_->setCheckedItems(stored_checked_items(
+    environment_combo_->setStoredItems(stored_checked_items(
         project, "environmental_factors", QStringLiteral("Standard Environment")));
 
     ups_check_->setChecked(stored_flag(project, "ups_required"));
@@ -439,11 +429,11 @@ Json ProjectDialog::get_project_data() const {
     Json data = Json::object();
     data["name"] = to_json(name_edit_->text().trimmed());
     data["description"] = to_json(description_edit_->toPlainText().trimmed());
-    data["project_type"] = to_json(project_type_combo_->currentText());
-    data["project_status"] = to_json(status_combo_->currentText());
-    data["facility_type"] = to_json(facility_combo_->currentText());
-    data["budget_range"] = to_json(budget_combo_->currentText());
-    data["installation_type"] = to_json(installation_combo_->currentText());
+    data["project_type"] = choice_value(project_type_combo_, "project_type");
+    data["project_status"] = choice_value(status_combo_, "project_status");
+    data["facility_type"] = choice_value(facility_combo_, "facility_type");
+    data["budget_range"] = choice_value(budget_combo_, "budget_range");
+    data["installation_type"] = choice_value(installation_combo_, "installation_type");
     data["target_completion_date"] = to_json(completion_date_edit_->date().toString(Qt::ISODate));
     data["client_name"] = to_json(client_edit_->text().trimmed());
     data["project_contact"] = to_json(contact_edit_->text().trimmed());
@@ -455,7 +445,7 @@ Json ProjectDialog::get_project_data() const {
     data["project_location"] = to_json(project_fields::combine_address(address, city, state, zip));
     data["primary_audio_sources"] = to_json(audio_inputs_combo_->getCheckedItems());
     data["control_system_type"] = to_json(control_methods_combo_->getCheckedItems());
-    data["network_infrastructure"] = to_json(network_combo_->currentText());
+    data["network_infrastructure"] = choice_value(network_combo_, "network_infrastructure");
     data["environmental_factors"] = to_json(environment_combo_->getCheckedItems());
     data["ups_required"] = ups_check_->isChecked();
     data["voltage_240_available"] = voltage_240_check_->isChecked();
@@ -473,6 +463,15 @@ Json ProjectDialog::get_project_data() const {
         }
     }
     return data;
+}
+
+Json ProjectDialog::choice_value(const QComboBox* combo, const char* key) const {
+    // The extra entry stands for the value as the document holds it, which
+    // need not even be text.
+    if (existing_ && stored_choice::is_extra_selected(combo)) {
+        return existing_->value(key, Json());
+    }
+    return to_json(combo->currentText());
 }
 
 int ProjectDialog::exec() {

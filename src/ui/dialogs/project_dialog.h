@@ -81,6 +81,9 @@ private:
     void apply_look();
     void fill_from(const Json& project);
     void format_phone();
+    // The value a single-choice list stands for: its current text, or the
+    // stored value itself while its extra entry is selected.
+    Json choice_value(const QComboBox* combo, const char* key) const;
 
     std::optional<Json> existing_;
     QStyle* fusion_style_ = nullptr;

@@ -273,6 +273,16 @@ bool MainWindow::load_project_now(const Json& project_id) {
                                 {Messages::SAVE_FAILED_LOAD, "Load Anyway", "Cancel"})) {
         return false;
     }
+    if (!read_project_into_pages(project_id)) {
+        return false;
+    }
+    const QString name = project_manager_->get_current_project_data()->name();
+    open_project_editor(name.isEmpty() ? QStringLiteral("Project") : name);
+    set_status_text(text(Messages::PROJECT_LOADED));
+    return true;
+}
+
+bool MainWindow::read_project_into_pages(const Json& project_id) {
     if (!project_manager_->load_project(project_id)) {
         load_failed();
         return false;
@@ -284,14 +294,11 @@ bool MainWindow::load_project_now(const Json& project_id) {
         return false;
     }
     context_manager_->set_project_context(*document);
-    const QString name = document->name();
     ProjectTab* browser = project_tab();
     if (browser == nullptr || !browser->load_project(document->id_text())) {
         load_failed();
         return false;
     }
-    open_project_editor(name.isEmpty() ? QStringLiteral("Project") : name);
-    set_status_text(text(Messages::PROJECT_LOADED));
     return true;
 }
 
@@ -312,6 +319,31 @@ void MainWindow::on_project_deleted(const QString& project_id) {
         return;
     }
     LOG_INFO(log_, "Open project {} was deleted; closing it", project_id);
+    close_open_project();
+}
+
+void MainWindow::on_project_imported(const QString& project_id) {
+    if (project_id.isEmpty() || project_id != open_project_id(*project_manager_)) {
+        return;
+    }
+    // The user chose to replace the open project's file, so the document in
+    // memory is stale: read the imported file in its place, or a later save
+    // would write the old content over the import.
+    LOG_INFO(log_, "Open project {} was replaced by an import; reloading it", project_id);
+    const Json id = project_manager_->get_current_project_id();
+    project_manager_->reset_modification_flags();
+    if (!read_project_into_pages(id)) {
+        LOG_ERROR(log_, "The imported project {} could not be reopened; closing it", project_id);
+        close_open_project();
+        return;
+    }
+    const QString name = project_manager_->get_current_project_data()->name();
+    tab_manager_->set_toolbar_project_name(name);
+    tab_manager_->set_toolbar_modified(false);
+    set_status_text(text(Messages::PROJECT_LOADED));
+}
+
+void MainWindow::close_open_project() {
     project_manager_->current_project_id = nullptr;
     project_manager_->current_project_data.reset();
     project_manager_->reset_modification_flags();

@@ -77,6 +77,9 @@ public:
     // The project browser deleted a project; when it is the open one it is
     // closed, so that a later save cannot write the deleted file back.
     void on_project_deleted(const QString& project_id);
+    // The project browser imported a project file; when it replaced the open
+    // project's file, the open document is read again from it.
+    void on_project_imported(const QString& project_id);
     // From the editor back to the project list (the project stays open).
     void back_to_projects();
     void open_project_editor(const QString& project_name);
@@ -108,6 +111,11 @@ private:
                                 const SaveFailedQuestion& on_save_failure = {});
     bool save_project_now();
     bool load_project_now(const Json& project_id);
+    // Reads a stored project into the project manager, the title and the
+    // pages (through the browser) without prompting or changing the page.
+    bool read_project_into_pages(const Json& project_id);
+    // Forgets the open project and returns to the project list.
+    void close_open_project();
     void load_failed();
     bool handle_close_request();
     void cleanup_before_exit();

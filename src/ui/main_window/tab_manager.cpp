@@ -106,6 +106,8 @@ void TabManager::connect_project_browser() {
             &MainWindow::on_project_details_changed);
     connect(project_tab_, &ProjectTab::project_deleted, &main_window_,
             &MainWindow::on_project_deleted);
+    connect(project_tab_, &ProjectTab::project_imported, &main_window_,
+            &MainWindow::on_project_imported);
 }
 
 void TabManager::show_home_screen() {

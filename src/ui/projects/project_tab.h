@@ -47,7 +47,8 @@ public:
     // Button actions.
     void on_new_project();
     void on_edit_project();
-    // Imports a project file into the list ("Import Project", File > Open Project).
+    // Imports a project file into the list ("Import Project", File > Open
+    // Project), asking first when it would replace a stored project.
     void on_open_project();
     void on_delete_project();
     void on_export_project();
@@ -76,6 +77,9 @@ signals:
     void project_details_changed(const QString& project_id, const QString& name);
     // This project's file was deleted.
     void project_deleted(const QString& project_id);
+    // A project file was imported under this id, possibly replacing the
+    // stored project with that id.
+    void project_imported(const QString& project_id);
 
 private:
     QFrame* build_card(const QString& title, QVBoxLayout** content);
@@ -86,6 +90,9 @@ private:
     void show_nothing();
     void set_project_buttons_enabled(bool enabled);
     bool is_open_project(const QString& project_id) const;
+    // Before an import replaces a stored project of the same id: asks the
+    // user; true when nothing would be replaced or "Replace" was chosen.
+    bool confirm_replacing(const Json& imported);
     void show_error(const QString& message);
 
     Storage& storage_;

@@ -1,5 +1,6 @@
 // The page's project-level actions: new, edit details, import, delete, export.
 
+#include "core/persistence/project_import_check.h"
 #include "core/persistence/project_manager.h"
 #include "core/persistence/storage.h"
 #include "core/support/app_paths.h"
@@ -7,9 +8,12 @@
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/dialogs/file_chooser.h"
 #include "ui/dialogs/project_dialog.h"
+#include "ui/projects/project_details_format.h"
 #include "ui/projects/project_tab.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 
 namespace divuzez {
@@ -101,6 +105,17 @@ void ProjectTab::on_open_project() {
         show_error(tr("Failed to open project: %1").arg(QString::fromStdString(error)));
         return;
     }
+    // A file the library would refuse is reported before asking whether it
+    // may replace a stored project.
+    if (const std::optional<QString> problem = project_import_problem(*data)) {
+        LOG_ERROR(log_, "Refused to import project from {}: {}", path, *problem);
+        show_error(tr("Failed to import project: %1").arg(*problem));
+        return;
+    }
+    if (!confirm_replacing(*data)) {
+        LOG_INFO(log_, "Import of {} cancelled; the stored project is kept", path);
+        return;
+    }
     QString reason;
     const std::optional<ProjectDocument> saved = storage_.import_project(*data, &reason);
     if (!saved) {
@@ -111,6 +126,35 @@ void ProjectTab::on_open_project() {
     LOG_INFO(log_, "Project imported from {}: {}", path, saved->id_text());
     load_projects();
     select_project_by_id(saved->id_text());
+    emit project_imported(saved->id_text());
+}
+
+bool ProjectTab::confirm_replacing(const Json& imported) {
+    const Json id = imported.is_object() ? imported.value("id", Json()) : Json();
+    const std::optional<QString> path =
+        id.is_null() ? std::nullopt : storage_.project_file_path(id);
+    if (!path || !QFileInfo::exists(*path)) {
+        // Nothing to replace; a file the import cannot use is refused by the save.
+        return true;
+    }
+    // The date is shown as the list rows show theirs (the date part of
+    // `last_modified`); a stored file that cannot be read or has no time is
+    // dated by the file itself.
+    const std::optional<ProjectDocument> existing = storage_.load_project(id);
+    QString name = existing ? existing->name() : QString();
+    if (name.isEmpty()) {
+        name = tr("Unnamed Project");
+    }
+    QString date =
+        existing ? project_details::date_part(existing->to_json(), "last_modified") : QString();
+    if (date.isEmpty()) {
+        date = QFileInfo(*path).lastModified().toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    return ConfirmDialog::ask(
+        this, tr("Import Project"),
+        tr("A project with this id already exists: \"%1\", last modified %2. Replace it?")
+            .arg(name, date),
+        tr("Replace"), tr("Cancel"));
 }
 
 void ProjectTab::on_delete_project() {

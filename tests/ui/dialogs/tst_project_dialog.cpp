@@ -1,3 +1,4 @@
+#include "support/dialog_script.h"
 #include "support/test_env.h"
 
 #include "ui/dialogs/alert_dialog.h"
@@ -8,6 +9,7 @@
 #include "ui/dialogs/project_fields.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +25,27 @@ namespace {
 
 Json parse_json(const char* text) {
     return *json_io::parse(text);
+}
+
+// The single-choice list of the dialog that edits `key`.
+QComboBox* choice_list(const ProjectDialog& dialog, const QString& key) {
+    const QList<std::pair<QString, QComboBox*>> lists = {
+        {"project_status", dialog.status_combo()},
+        {"project_type", dialog.project_type_combo()},
+        {"facility_type", dialog.facility_combo()},
+        {"budget_range", dialog.budget_combo()},
+        {"installation_type", dialog.installation_combo()},
+        {"network_infrastructure", dialog.network_combo()}};
+    for (const auto& [list_key, combo] : lists) {
+        if (list_key == key) {
+            return combo;
+        }
+    }
+    return nullptr;
+}
+
+bool shows_italic(const QComboBox* combo, int row) {
+    return combo->itemData(row, Qt::FontRole).value<QFont>().italic();
 }
 
 QStringList keys_of(const Json& object) {
@@ -50,6 +73,11 @@ private slots:
     void valid_name_is_accepted();
     void data_has_documented_key_order();
     void edit_mode_fallbacks_and_unknown_choices();
+    void edit_mode_keeps_values_outside_choices_data();
+    void edit_mode_keeps_values_outside_choices();
+    void edit_mode_keeps_multi_select_items_outside_choices();
+    void name_field_has_focus_when_shown_data();
+    void name_field_has_focus_when_shown();
     void edit_mode_location_only_goes_to_street();
     void edit_mode_single_string_multi_selects_data();
     void edit_mode_single_string_multi_selects();
@@ -60,6 +88,7 @@ private slots:
     void long_and_non_ascii_texts_round_trip();
     void multi_select_summary_text();
     void multi_select_ignores_unknown_texts();
+    void multi_select_stored_extras_are_replaced();
 };
 
 void TestProjectDialog::new_mode_defaults() {
@@ -244,10 +273,123 @@ void TestProjectDialog::edit_mode_fallbacks_and_unknown_choices() {
     ProjectDialog unknown(
         nullptr, parse_json("{\"id\": 1, \"name\": \"A\", \"facility_type\": \"Stadium\", "
                             "\"network_infrastructure\": 42, \"project_status\": \"Completed\"}"));
-    QCOMPARE(unknown.facility_combo()->currentText(), QString("Retail"));
-    QCOMPARE(unknown.network_combo()->currentText(), QString("Existing Network"));
+    // Values outside the choices are kept, not replaced by the first choice.
+    QCOMPARE(unknown.facility_combo()->currentText(), QString("Stadium"));
+    QCOMPARE(unknown.network_combo()->currentText(), QString("42"));
     QCOMPARE(unknown.status_combo()->currentText(), QString("Completed"));
-    QCOMPARE(unknown.get_project_data()["facility_type"], Json("Retail"));
+    QCOMPARE(unknown.status_combo()->count(), ProjectChoices::STATUS.size());
+    QCOMPARE(unknown.get_project_data()["facility_type"], Json("Stadium"));
+    QCOMPARE(unknown.get_project_data()["network_infrastructure"], Json(42));
+}
+
+void TestProjectDialog::edit_mode_keeps_values_outside_choices_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("facility") << "facility_type"
+                              << "\"Restaurant\""
+                              << "Restaurant";
+    QTest::newRow("budget") << "budget_range"
+                            << "\"$10,000 - $25,000\""
+                            << "$10,000 - $25,000";
+    QTest::newRow("status, other case") << "project_status"
+                                        << "\"in progress\""
+                                        << "in progress";
+    QTest::newRow("project type") << "project_type"
+                                  << "\"Paging Only\""
+                                  << "Paging Only";
+    QTest::newRow("installation, empty") << "installation_type"
+                                         << "\"\""
+                                         << "";
+    QTest::newRow("network, number") << "network_infrastructure"
+                                     << "42"
+                                     << "42";
+    QTest::newRow("network, null") << "network_infrastructure"
+                                   << "null"
+                                   << "null";
+}
+
+void TestProjectDialog::edit_mode_keeps_values_outside_choices() {
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    const Json value = parse_json(stored.toUtf8().constData());
+    Json project = parse_json("{\"id\": 1, \"name\": \"Cafe\"}");
+    project[key.toStdString()] = value;
+    ProjectDialog dialog(nullptr, project);
+    QComboBox* combo = choice_list(dialog, key);
+
+    // The stored value is an extra entry in italics at the end, selected.
+    const int extra = combo->count() - 1;
+    QCOMPARE(combo->currentIndex(), extra);
+    QCOMPARE(combo->currentText(), shown);
+    QVERIFY(shows_italic(combo, extra));
+    QVERIFY(!shows_italic(combo, 0));
+    QVERIFY(combo->font().italic());
+
+    // Saving without touching the list stores the value unchanged.
+    test::DialogScript dialogs;
+    dialogs.answer("Save Changes");
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QCOMPARE(dialog.get_project_data()[key.toStdString()], value);
+
+    // A real choice replaces it; going back to the extra entry restores it.
+    combo->setCurrentIndex(0);
+    QVERIFY(!combo->font().italic());
+    QCOMPARE(dialog.get_project_data()[key.toStdString()], Json(combo->itemText(0).toStdString()));
+    combo->setCurrentIndex(extra);
+    QCOMPARE(dialog.get_project_data()[key.toStdString()], value);
+}
+
+void TestProjectDialog::edit_mode_keeps_multi_select_items_outside_choices() {
+    ProjectDialog dialog(
+        nullptr,
+        parse_json("{\"id\": 1, \"name\": \"Cafe\", \"primary_audio_sources\": [\"Cassette "
+                   "Deck\", \"CD Player\"], \"control_system_type\": \"Legacy Panel\", "
+                   "\"environmental_factors\": [\"Indoor Only\"]}"));
+    MultiSelectComboBox* audio = dialog.audio_inputs_combo();
+    QCOMPARE(audio->count(), ProjectChoices::AUDIO_INPUTS.size() + 1);
+    const int extra = audio->count() - 1;
+    QCOMPARE(audio->itemText(extra), QString("Cassette Deck"));
+    QVERIFY(shows_italic(audio, extra));
+    QCOMPARE(audio->lineEdit()->text(), QString("2 items selected"));
+    QCOMPARE(dialog.control_methods_combo()->lineEdit()->text(), QString("Legacy Panel"));
+    QCOMPARE(dialog.environment_combo()->count(), ProjectChoices::ENVIRONMENT.size());
+
+    test::DialogScript dialogs;
+    dialogs.answer("Save Changes");
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    const Json data = dialog.get_project_data();
+    QCOMPARE(data["primary_audio_sources"], parse_json("[\"CD Player\", \"Cassette Deck\"]"));
+    QCOMPARE(data["control_system_type"], parse_json("[\"Legacy Panel\"]"));
+    QCOMPARE(data["environmental_factors"], parse_json("[\"Indoor Only\"]"));
+
+    // Unticking an extra entry drops it from the saved list.
+    audio->setCheckedItems({"CD Player"});
+    QCOMPARE(audio->count(), extra + 1);
+    QCOMPARE(dialog.get_project_data()["primary_audio_sources"], parse_json("[\"CD Player\"]"));
+}
+
+void TestProjectDialog::name_field_has_focus_when_shown_data() {
+    QTest::addColumn<bool>("edit");
+    QTest::newRow("new") << false;
+    QTest::newRow("edit") << true;
+}
+
+void TestProjectDialog::name_field_has_focus_when_shown() {
+    QFETCH(bool, edit);
+    const std::optional<Json> project =
+        edit ? std::optional<Json>(parse_json("{\"id\": 1, \"name\": \"Main \"}")) : std::nullopt;
+    ProjectDialog dialog(nullptr, project);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(QApplication::focusWidget(), dialog.name_edit());
+    // The first keystrokes sent to the window land in the name; a stored name
+    // starts selected, as when tabbing into it, so typing replaces it.
+    for (const char key : QByteArrayLiteral("hall")) {
+        QTest::keyClick(dialog.windowHandle(), key);
+    }
+    QCOMPARE(dialog.name_edit()->text(), QString("hall"));
 }
 
 void TestProjectDialog::edit_mode_location_only_goes_to_street() {
@@ -287,10 +429,10 @@ void TestProjectDialog::edit_mode_single_string_multi_selects_data() {
         << "{\"primary_audio_sources\": \"TBD\", \"control_system_type\": \"TBD\", "
            "\"environmental_factors\": \"Standard Environment\"}"
         << QStringList{} << QStringList{} << QStringList{};
-    QTest::newRow("lists in stored order, unknown left out")
+    QTest::newRow("lists in choice order, other texts after them")
         << "{\"primary_audio_sources\": [\"CD Player\", \"Streaming Device\", \"Gramophone\", 3], "
            "\"environmental_factors\": [\"Standard Environment\"]}"
-        << QStringList{"Streaming Device", "CD Player"} << QStringList{}
+        << QStringList{"Streaming Device", "CD Player", "Gramophone"} << QStringList{}
         << QStringList{"Standard Environment"};
 }
 
@@ -417,6 +559,21 @@ void TestProjectDialog::multi_select_ignores_unknown_texts() {
     box.addItems({"C", "D"});
     QVERIFY(box.getCheckedItems().isEmpty());
     QCOMPARE(box.count(), 2);
+}
+
+void TestProjectDialog::multi_select_stored_extras_are_replaced() {
+    MultiSelectComboBox box;
+    box.addItems({"A", "B"});
+    box.setStoredItems({"X", "B", "X"});
+    QCOMPARE(box.count(), 3);
+    QCOMPARE(box.getCheckedItems(), (QStringList{"B", "X"}));
+    box.setStoredItems({"Y"});
+    QCOMPARE(box.count(), 3);
+    QCOMPARE(box.itemText(2), QString("Y"));
+    QCOMPARE(box.getCheckedItems(), QStringList{"Y"});
+    box.addItems({"C"});
+    QCOMPARE(box.count(), 1);
+    QVERIFY(box.getCheckedItems().isEmpty());
 }
 
 DZ_TEST_MAIN(TestProjectDialog)

@@ -416,6 +416,73 @@ private slots:
         // Importing does not open the project.
         QCOMPARE(window.project_manager().get_current_project_id(), Json(2001));
     }
+
+    void importing_over_open_project_reloads_it_data() {
+        QTest::addColumn<bool>("from_file_menu");
+        QTest::newRow("File > Open Project") << true;
+        QTest::newRow("browser import") << false;
+    }
+
+    void importing_over_open_project_reloads_it() {
+        QFETCH(bool, from_file_menu);
+        const QString import_path = QDir::homePath() + "/atrium.json";
+        QVERIFY(json_io::write_file_direct(
+            import_path,
+            {{"id", 2001}, {"name", "Atrium Imported"}, {"client_name", "Harbor Hotel"}},
+            json_io::TextMode::AsciiEscaped));
+        MainWindow window(*storage);
+        QVERIFY(window.load_project(2001));
+        if (!from_file_menu) {
+            window.back_to_projects();
+        }
+        DialogScript dialogs;
+        dialogs.choose_file(import_path);
+        dialogs.answer("Replace");
+        if (from_file_menu) {
+            QVERIFY(window.on_open_project());
+        } else {
+            window.project_tab()->import_button()->click();
+        }
+        QCOMPARE(dialogs.titles(), (QStringList{"Open Project", "Import Project"}));
+        QCOMPARE(dialogs.unused_answers(), 0);
+
+        // The open document is the imported one, on the page the user was on.
+        QCOMPARE(window.project_manager().get_current_project_id(), Json(2001));
+        QCOMPARE(window.project_manager().get_current_project_data()->name(),
+                 QStringLiteral("Atrium Imported"));
+        QVERIFY(!window.project_manager().has_unsaved_changes());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Divuzez - Atrium Imported"));
+        QCOMPARE(plotter_bar(window)->project_name(), QStringLiteral("Atrium Imported"));
+        QCOMPARE(window.tab_manager().is_editor_visible(), from_file_menu);
+
+        // A later save keeps the import instead of writing the old content back.
+        QVERIFY(window.on_save());
+        const Json saved = test::read_json(*storage->project_file_path(2001));
+        QCOMPARE(saved["name"], Json("Atrium Imported"));
+        QCOMPARE(saved["client_name"], Json("Harbor Hotel"));
+    }
+
+    void cancelled_import_over_open_project_changes_nothing() {
+        const QString import_path = QDir::homePath() + "/atrium.json";
+        QVERIFY(json_io::write_file_direct(import_path, {{"id", 2001}, {"name", "Other Atrium"}},
+                                           json_io::TextMode::AsciiEscaped));
+        const QString stored_path = *storage->project_file_path(2001);
+        const Json before = test::read_json(stored_path);
+        const size_t backups = storage->get_project_backups(2001).size();
+        MainWindow window(*storage);
+        QVERIFY(window.load_project(2001));
+
+        DialogScript dialogs;
+        dialogs.choose_file(import_path);
+        dialogs.answer("Cancel");
+        QVERIFY(window.on_open_project());
+        QCOMPARE(dialogs.titles(), (QStringList{"Open Project", "Import Project"}));
+        QCOMPARE(test::read_json(stored_path), before);
+        QCOMPARE(storage->get_project_backups(2001).size(), backups);
+        QCOMPARE(window.project_manager().get_current_project_data()->name(),
+                 QStringLiteral("Atrium"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Divuzez - Atrium"));
+    }
 };
 
 DZ_TEST_MAIN(TestMainWindowNavigation)

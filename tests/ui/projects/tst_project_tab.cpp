@@ -1,3 +1,4 @@
+#include "support/dialog_script.h"
 #include "support/test_env.h"
 
 #include "core/persistence/project_id.h"
@@ -12,8 +13,10 @@
 #include "ui/projects/project_tab.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -132,6 +135,8 @@ private slots:
     void edit_details_keeps_sections();
     void edit_details_of_open_project_keeps_editor_work();
     void import_stores_under_own_id();
+    void import_over_stored_project_asks_data();
+    void import_over_stored_project_asks();
     void import_refuses_bad_files_data();
     void import_refuses_bad_files();
     void delete_asks_and_removes();
@@ -399,14 +404,17 @@ void TestProjectTab::edit_details_of_open_project_keeps_editor_work() {
 }
 
 void TestProjectTab::import_stores_under_own_id() {
-    write_project("100.json", parse_json("{\"id\": 100, \"name\": \"Old\"}"));
+    write_project("100.json", parse_json("{\"id\": 100, \"name\": \"Old\", \"last_modified\": "
+                                         "\"2024-03-05T10:20:30.123456\"}"));
     ProjectTab tab(*storage_, *manager_);
+    QSignalSpy imported(&tab, &ProjectTab::project_imported);
     Answers answers;
     const QString source = QDir::home().filePath("incoming.json");
     QVERIFY(json_io::write_file_atomic(
         source, parse_json("{\"id\": 100, \"name\": \"Replaced\", \"custom\": {\"k\": 1}}"),
         json_io::TextMode::Utf8));
     answers.files.push_back(source);
+    answers.buttons.push_back("Replace");
     tab.import_button()->click();
 
     const Json saved = read_json(project_path("100"));
@@ -419,13 +427,81 @@ void TestProjectTab::import_stores_under_own_id() {
     QCOMPARE(read_json(backups.front().path)["name"], Json("Old"));
     QCOMPARE(tab.current_project_id(), QString("100"));
     QCOMPARE(shown_name(tab), QString("Replaced"));
-    QVERIFY(answers.messages.isEmpty());
+    QCOMPARE(answers.messages,
+             QStringList{"Import Project|A project with this id already exists: \"Old\", last "
+                         "modified 2024-03-05. Replace it?"});
+    QCOMPARE(imported.takeFirst(), QVariantList{"100"});
     QVERIFY(manager_->current_project_id.is_null());
     QCOMPARE(storage_->load_settings()["recent_projects"], Json::array());
 
     // Cancelling the chooser imports nothing.
     tab.import_button()->click();
     QCOMPARE(storage_->get_project_backups(Json(100)).size(), size_t(1));
+}
+
+void TestProjectTab::import_over_stored_project_asks_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QByteArray>("incoming");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<bool>("dated_by_file");
+    const QByteArray alpha =
+        R"({"id": 100, "name": "Alpha", "last_modified": "2025-01-31T23:59:59"})";
+    QTest::newRow("cancel") << alpha << QByteArray(R"({"id": 100, "name": "New"})") << "Cancel"
+                            << "Alpha" << false;
+    QTest::newRow("escape") << alpha << QByteArray(R"({"id": 100, "name": "New"})")
+                            << test::DialogScript::REJECT << "Alpha" << false;
+    QTest::newRow("id written as text")
+        << alpha << QByteArray(R"({"id": "100", "name": "New"})") << "Cancel"
+        << "Alpha" << false;
+    QTest::newRow("stored file without time or name")
+        << QByteArray(R"({"id": 100})") << QByteArray(R"({"id": 100, "name": "New"})") << "Cancel"
+        << "Unnamed Project" << true;
+    QTest::newRow("stored file unreadable")
+        << QByteArray("{not json") << QByteArray(R"({"id": 100, "name": "New"})") << "Cancel"
+        << "Unnamed Project" << true;
+}
+
+void TestProjectTab::import_over_stored_project_asks() {
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, incoming);
+    QFETCH(QString, answer);
+    QFETCH(QString, named);
+    QFETCH(bool, dated_by_file);
+    const auto write = [](const QString& path, const QByteArray& content) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    write(project_path("100"), stored);
+    const QString source = QDir::home().filePath("incoming.json");
+    write(source, incoming);
+    const QString date =
+        dated_by_file
+            ? QFileInfo(project_path("100")).lastModified().toString(QStringLiteral("yyyy-MM-dd"))
+            : QStringLiteral("2025-01-31");
+
+    ProjectTab tab(*storage_, *manager_);
+    QSignalSpy imported(&tab, &ProjectTab::project_imported);
+    test::DialogScript dialogs;
+    dialogs.choose_file(source);
+    dialogs.answer(answer);
+    tab.import_button()->click();
+
+    QCOMPARE(dialogs.titles(), (QStringList{"Open Project", "Import Project"}));
+    const test::SeenDialog& question = dialogs.seen().last();
+    QCOMPARE(question.message, QString("A project with this id already exists: \"%1\", last "
+                                       "modified %2. Replace it?")
+                                   .arg(named, date));
+    QCOMPARE(question.buttons, (QStringList{"Cancel", "Replace"}));
+    // Declining writes nothing: same file, no backup, no other file.
+    QFile file(project_path("100"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), stored);
+    QVERIFY(storage_->get_project_backups(Json(100)).empty());
+    QCOMPARE(QDir(storage_->projects_dir()).entryList(QDir::Files), QStringList{"100.json"});
+    QCOMPARE(imported.count(), 0);
+    QCOMPARE(dialogs.seen().size(), 2);
 }
 
 void TestProjectTab::import_refuses_bad_files_data() {
