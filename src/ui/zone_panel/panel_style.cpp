@@ -9,6 +9,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+// The arrow images live in this static library; registering them must
+// happen at global scope.
+static void register_panel_images() {
+    Q_INIT_RESOURCE(zone_panel);
+}
+
 namespace divuzez::panel_style {
 
 namespace {
@@ -35,6 +41,7 @@ QString input_rules() {
                " background-color: %1; color: %2; border: 1px solid %3; border-radius: %4px;"
                " padding: 2px 6px; min-height: 24px; font-size: %5px; }\n"
                "QPlainTextEdit { padding: %6px; }\n"
+               "QDoubleSpinBox { padding: 2px 0px 2px 4px; }\n"
                "QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus, QDoubleSpinBox:focus {"
                " border: 1px solid %7; }\n"
                "QComboBox QAbstractItemView { background-color: %1; color: %2;"
@@ -44,6 +51,26 @@ QString input_rules() {
         .arg(Typography::FONT_SIZE_BASE)
         .arg(Spacing::BASE)
         .arg(Colors::PRIMARY, Colors::PRIMARY_LIGHT);
+}
+
+// Styled inputs lose the platform's arrows; the spin buttons and the
+// drop-down button get the panel's own small triangles.
+QString arrow_rules() {
+    return QStringLiteral(
+               "QDoubleSpinBox::up-button, QDoubleSpinBox::down-button {"
+               " subcontrol-origin: border; width: 16px; border: none; background: transparent; }\n"
+               "QDoubleSpinBox::up-button { subcontrol-position: top right; }\n"
+               "QDoubleSpinBox::down-button { subcontrol-position: bottom right; }\n"
+               "QDoubleSpinBox::up-button:hover, QDoubleSpinBox::down-button:hover {"
+               " background-color: %1; }\n"
+               "QDoubleSpinBox::up-arrow { image: url(:/zone_panel/icons/arrow_up.svg);"
+               " width: 8px; height: 5px; }\n"
+               "QDoubleSpinBox::down-arrow, QComboBox::down-arrow {"
+               " image: url(:/zone_panel/icons/arrow_down.svg); width: 8px; height: 5px; }\n"
+               "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center "
+               "right;"
+               " width: 20px; border: none; }\n")
+        .arg(Colors::GRAY_200);
 }
 
 QString list_and_tab_rules() {
@@ -75,10 +102,12 @@ QString list_and_tab_rules() {
 } // namespace
 
 QString style_sheet() {
+    static const bool registered = (register_panel_images(), true);
+    Q_UNUSED(registered);
     return QStringLiteral("QLabel { color: %1; font-size: %2px; background: transparent; }\n")
                .arg(Colors::TEXT_PRIMARY)
                .arg(Typography::FONT_SIZE_BASE) +
-           card_rules() + input_rules() + list_and_tab_rules();
+           card_rules() + input_rules() + arrow_rules() + list_and_tab_rules();
 }
 
 QVBoxLayout* setup_card(QFrame* card, const QString& title) {

@@ -25,5 +25,6 @@ QLabel* make_caption(const QString& text, QWidget* parent);
 constexpr int ZONE_COLUMN_WIDTH = 120;
 constexpr int TARGET_SPL_WIDTH = 80;
 constexpr int LIST_MIN_HEIGHT = 120;
+constexpr int MIN_COLUMN_WIDTH = 40;
 
 } // namespace divuzez::panel_style

@@ -78,6 +78,7 @@ QWidget* ZoneItemEditor::create_section(QWidget* parent) {
         list_->setColumnWidth(column, setup_.widths.at(column));
     }
     list_->header()->setStretchLastSection(true);
+    list_->header()->setMinimumSectionSize(panel_style::MIN_COLUMN_WIDTH);
     list_->setRootIsDecorated(false);
     list_->setAlternatingRowColors(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -115,7 +116,11 @@ void ZoneItemEditor::fill_rows(const Json& items) {
         if (setup_.with_details) {
             cells << item.details;
         }
-        new QTreeWidgetItem(list_, cells);
+        auto* row = new QTreeWidgetItem(list_, cells);
+        // Narrow columns cut long texts; the tooltip shows them whole.
+        for (int column = 0; column < cells.size(); ++column) {
+            row->setToolTip(column, cells.at(column));
+        }
     }
 }
 

@@ -12,6 +12,8 @@ namespace divuzez {
 namespace {
 
 constexpr int ZONE_COLOURS = 6;
+// Room for about six zones before the list scrolls.
+constexpr int PREFERRED_HEIGHT = 160;
 
 } // namespace
 
@@ -25,6 +27,7 @@ ZoneTree::ZoneTree(QWidget* parent) : QTreeWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setMinimumHeight(panel_style::LIST_MIN_HEIGHT);
     header()->setStretchLastSection(true);
+    header()->setMinimumSectionSize(panel_style::MIN_COLUMN_WIDTH);
     // The selection colour replaces the zone tint of the selected row.
     setStyleSheet(QStringLiteral("QTreeWidget#zone_tree::item:selected { background-color: %1;"
                                  " color: %2; }")
@@ -51,6 +54,10 @@ void ZoneTree::rebuild(const QList<ZoneRecord>& zones, bool scale_calibrated,
         item->setSelected(true);
         setCurrentItem(item);
     }
+}
+
+QSize ZoneTree::sizeHint() const {
+    return {QTreeWidget::sizeHint().width(), PREFERRED_HEIGHT};
 }
 
 std::optional<int> ZoneTree::selected_row() const {

@@ -20,6 +20,8 @@ public:
     // of `selected_index` becomes selected and current.
     void rebuild(const QList<ZoneRecord>& zones, bool scale_calibrated,
                  std::optional<int> selected_index);
+    QSize sizeHint() const override;
+
     // Index of the selected row, nullopt when none is selected.
     std::optional<int> selected_row() const;
 

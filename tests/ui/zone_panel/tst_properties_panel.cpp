@@ -4,12 +4,14 @@
 #include "ui/zone_panel/panel_fixture.h"
 #include "ui/zone_panel/zone_tree.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 using namespace divuzez;
@@ -408,6 +410,54 @@ private slots:
         QCOMPARE(seen, expected_dialogs);
         if (outcome == "failure") {
             QCOMPARE(message, QStringLiteral("Failed to create zone: disk full"));
+        }
+    }
+
+    // Every caption, value and button of each tab is shown whole and inside
+    // the panel, from the narrowest width the page gives the panel up.
+    void fits_a_narrow_panel_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("320 px") << 320;
+        QTest::newRow("400 px") << 400;
+    }
+
+    void fits_a_narrow_panel() {
+        QFETCH(int, width);
+        Json furnished = lobby();
+        furnished["ambient_noise"] = 47.5;
+        furnished["controllers"] = Json::parse(
+            R"([{"type":"Zone,Source,Volume Controller","quantity":2},{"type":"Audio Input","quantity":1}])");
+        furnished["materials"] = Json::parse(
+            R"([{"type":"Speaker Cable","quantity":2,"details":"250.0 ft / 14 AWG"},{"type":"Wall Plate","quantity":1,"details":"Double Gang / RJ45"}])");
+        furnished["notes"] = "Bar counter along the north wall.";
+        PanelFixture page(furnished, patio());
+        page.scale._set_scale_factor_internal(24.0);
+        page.select(0);
+        page.panel->resize(width, 860);
+        page.panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.panel.get()));
+        auto* tabs = page.panel->findChild<QTabWidget*>();
+        const QString shots = qEnvironmentVariable("DIVUZEZ_SHOT_DIR");
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            QApplication::processEvents();
+            for (QWidget* widget : tabs->currentWidget()->findChildren<QWidget*>()) {
+                const bool text_widget =
+                    qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget) ||
+                    qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget);
+                if (!text_widget || !widget->isVisible()) {
+                    continue;
+                }
+                const QString what =
+                    widget->objectName() + QLatin1Char(' ') + widget->property("text").toString();
+                QVERIFY2(widget->width() >= widget->minimumSizeHint().width(), qPrintable(what + QString(" %1 < %2").arg(widget->width()).arg(widget->minimumSizeHint().width())));
+                const int right = widget->mapTo(page.panel.get(), QPoint(widget->width(), 0)).x();
+                QVERIFY2(right <= page.panel->width(), qPrintable(what));
+            }
+            if (!shots.isEmpty()) {
+                page.panel->grab().save(
+                    QStringLiteral("%1/zone_panel_%2_%3.png").arg(shots).arg(width).arg(tab));
+            }
         }
     }
 };
