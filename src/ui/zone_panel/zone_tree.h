@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/zones/zone_record.h"
+
+#include <QColor>
+#include <QTreeWidget>
+#include <optional>
+
+namespace divuzez {
+
+// The zone list of the properties panel: one row per zone in list order with
+// its name and area, each row tinted with the zone's pastel colour.
+class ZoneTree : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    explicit ZoneTree(QWidget* parent = nullptr);
+
+    // Refills the rows. Areas are shown only when `scale_calibrated`; the row
+    // of `selected_index` becomes selected and current.
+    void rebuild(const QList<ZoneRecord>& zones, bool scale_calibrated,
+                 std::optional<int> selected_index);
+    QSize sizeHint() const override;
+
+    // Index of the selected row, nullopt when none is selected.
+    std::optional<int> selected_row() const;
+
+    // Row tint for colour index `color_index` (any integer, taken modulo 6).
+    static QColor row_color(int color_index);
+    // Background of the selected row.
+    static QColor selected_row_color();
+};
+
+} // namespace divuzez
