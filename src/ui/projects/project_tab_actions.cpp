@@ -150,11 +150,20 @@ bool ProjectTab::confirm_replacing(const Json& imported) {
     if (date.isEmpty()) {
         date = QFileInfo(*path).lastModified().toString(QStringLiteral("yyyy-MM-dd"));
     }
-    return ConfirmDialog::ask(
-        this, tr("Import Project"),
+    QString question =
         tr("A project with this id already exists: \"%1\", last modified %2. Replace it?")
-            .arg(name, date),
-        tr("Replace"), tr("Cancel"));
+            .arg(name, date);
+    // Replacing the project open in the editor reloads it from the imported
+    // file, so edits not saved yet would be gone.
+    const Json& open_id = project_manager_.get_current_project_id();
+    const bool loses_edits = !open_id.is_null() && storage_.project_file_path(open_id) == path &&
+                             project_manager_.has_unsaved_changes();
+    if (loses_edits) {
+        question += tr("\n\nThe project is open in the editor with unsaved changes; they will "
+                       "be lost.");
+    }
+    return ConfirmDialog::ask(this, tr("Import Project"), question, tr("Replace"), tr("Cancel"),
+                              loses_edits);
 }
 
 void ProjectTab::on_delete_project() {

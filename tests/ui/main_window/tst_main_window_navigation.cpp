@@ -3,14 +3,14 @@
 #include "support/dialog_script.h"
 #include "support/test_env.h"
 #include "ui/dialogs/project_dialog.h"
+#include "ui/editor/navigation_bar.h"
 #include "ui/main_window/editor_placeholder_tab.h"
-#include "ui/zones/zones_tab.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_fixture.h"
 #include "ui/main_window/menu_manager.h"
-#include "ui/editor/navigation_bar.h"
 #include "ui/main_window/tab_manager.h"
 #include "ui/projects/project_tab.h"
+#include "ui/zones/zones_tab.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -482,6 +482,24 @@ private slots:
         QCOMPARE(window.project_manager().get_current_project_data()->name(),
                  QStringLiteral("Atrium"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Divuzez - Atrium"));
+    }
+
+    void import_over_open_project_warns_of_unsaved_edits() {
+        const QString import_path = QDir::homePath() + "/atrium.json";
+        QVERIFY(json_io::write_file_direct(import_path, {{"id", 2001}, {"name", "Other Atrium"}},
+                                           json_io::TextMode::AsciiEscaped));
+        MainWindow window(*storage);
+        QVERIFY(window.load_project(2001));
+        window.project_manager().project_modified = true;
+
+        DialogScript dialogs;
+        dialogs.choose_file(import_path);
+        dialogs.answer("Cancel");
+        window.project_tab()->import_button()->click();
+        QCOMPARE(dialogs.titles(), (QStringList{"Open Project", "Import Project"}));
+        QVERIFY(dialogs.seen().last().message.endsWith(
+            QStringLiteral("unsaved changes; they will be lost.")));
+        QVERIFY(window.project_manager().has_unsaved_changes());
     }
 };
 

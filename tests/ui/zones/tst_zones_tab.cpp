@@ -15,6 +15,7 @@
 #include "ui/zones/zones_view.h"
 
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -211,7 +212,6 @@ void TestZonesTab::clear_zones_and_clear_all() {
     f.tab->clear_zones(); // nothing to clear: no question
     QVERIFY(dialogs.seen().isEmpty());
     f.manager->get_scale_manager().set_scale_factor(10.0);
-    dialogs.answer("Add Zone");
     f.view().create_rectangle_zone({{"name", "A"}});
     dialogs.answer("Clear Zones");
     f.tab->clear_zones();
@@ -283,8 +283,8 @@ void TestZonesTab::export_proposes_a_name_beside_the_plan() {
 void TestZonesTab::export_pdf_orientation_data() {
     QTest::addColumn<QSize>("canvas");
     QTest::addColumn<QString>("media_box");
-    QTest::newRow("wide") << QSize(1200, 800) << "/MediaBox [0 0 842 595]";
-    QTest::newRow("tall") << QSize(800, 1200) << "/MediaBox [0 0 595 842]";
+    QTest::newRow("wide") << QSize(1200, 800) << "/MediaBox [0 0 842.000000 595.000000]";
+    QTest::newRow("tall") << QSize(800, 1200) << "/MediaBox [0 0 595.000000 842.000000]";
 }
 
 void TestZonesTab::export_pdf_orientation() {
@@ -300,7 +300,8 @@ void TestZonesTab::export_pdf_orientation() {
     QVERIFY(f.view().export_to_pdf(path));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().contains(media_box.toLatin1()));
+    const QRegularExpression box(QStringLiteral("/MediaBox \\[[^\\]]*\\]"));
+    QCOMPARE(box.match(QString::fromLatin1(file.readAll())).captured(0), media_box);
 
     const QString png = dir.filePath("zones.png");
     DialogScript dialogs;
