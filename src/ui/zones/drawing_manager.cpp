@@ -235,7 +235,8 @@ void DrawingManager::draw(QPainter& painter) const {
     painter.restore();
 }
 
-void DrawingManager::draw_editable_points(QPainter& painter) const {
+void DrawingManager::draw_editable_points(QPainter& painter,
+                                          std::optional<QRectF> drawn_area) const {
     if (drawing_zone_) {
         return;
     }
@@ -243,6 +244,9 @@ void DrawingManager::draw_editable_points(QPainter& painter) const {
     painter.setPen(QPen(Qt::black, 1));
     for (int zone_index = 0; zone_index < zones_.size(); ++zone_index) {
         const QPolygonF points = zones_[zone_index].points();
+        if (drawn_area && !drawn_area->intersects(points.boundingRect().adjusted(-6, -6, 6, 6))) {
+            continue;
+        }
         const QColor zone_color = get_zone_color(zones_[zone_index], zone_index).lighter(120);
         for (int point_index = 0; point_index < points.size(); ++point_index) {
             const std::pair<int, int> vertex{zone_index, point_index};

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <array>
 #include <functional>
 #include <optional>
@@ -62,7 +63,9 @@ public:
     QColor line_color() const { return line_color_; }
 
     void draw(QPainter& painter) const;
-    void draw_editable_points(QPainter& painter) const;
+    // Vertices of zones outside `drawn_area` (canvas pixels) are skipped.
+    void draw_editable_points(QPainter& painter,
+                              std::optional<QRectF> drawn_area = std::nullopt) const;
 
 private:
     struct AddPoint {

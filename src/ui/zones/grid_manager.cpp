@@ -83,24 +83,28 @@ void GridManager::draw(QPainter& painter, std::optional<QRectF> visible_area) co
     major.setCosmetic(true);
 
     painter.save();
-    const double start_x = std::trunc(area.x() / size) * size;
+    // Major lines are counted from the canvas origin, not from the visible
+    // edge, so they stay put while the view scrolls (a scroll repaints only
+    // the uncovered strip, which must match what was already on screen).
+    const auto is_major = [](long long line) { return line % MAJOR_GRID_LINES == 0; };
+    const long long first_column = static_cast<long long>(std::trunc(area.x() / size));
     const long long columns = static_cast<long long>(area.width() / size) + 1;
     for (long long i = 0; i <= columns; ++i) {
-        const double x = start_x + static_cast<double>(i) * size;
+        const double x = static_cast<double>(first_column + i) * size;
         if (x < area.left() || x > area.right()) {
             continue;
         }
-        painter.setPen(i % MAJOR_GRID_LINES == 0 ? major : minor);
+        painter.setPen(is_major(first_column + i) ? major : minor);
         painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
     }
-    const double start_y = std::trunc(area.y() / size) * size;
+    const long long first_row = static_cast<long long>(std::trunc(area.y() / size));
     const long long rows = static_cast<long long>(area.height() / size) + 1;
     for (long long i = 0; i <= rows; ++i) {
-        const double y = start_y + static_cast<double>(i) * size;
+        const double y = static_cast<double>(first_row + i) * size;
         if (y < area.top() || y > area.bottom()) {
             continue;
         }
-        painter.setPen(i % MAJOR_GRID_LINES == 0 ? major : minor);
+        painter.setPen(is_major(first_row + i) ? major : minor);
         painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
     }
     painter.restore();

@@ -13,6 +13,7 @@
 #include <QGestureEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPinchGesture>
 #include <QScrollArea>
@@ -247,9 +248,10 @@ void ZonesCanvas::render_content(QPainter& painter) const {
     renderer_->render_all(painter, get_visible_rect());
 }
 
-void ZonesCanvas::paintEvent(QPaintEvent*) {
+void ZonesCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(event->rect());
     painter.scale(zoom_factor_, zoom_factor_);
     render_content(painter);
 }

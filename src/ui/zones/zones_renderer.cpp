@@ -19,6 +19,13 @@ namespace {
 const QColor NORMAL_OUTLINE(0, 100, 0);
 const QColor SELECTED_OUTLINE(0, 200, 0);
 
+// The outline's box grown by what is painted around it: the label, which
+// may be wider than a small zone, and the outline pen.
+QRectF with_label_margin(const QRectF& bounds) {
+    constexpr double MARGIN = ZonesRenderer::LABEL_WIDTH / 2.0 + 4.0;
+    return bounds.adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
+}
+
 } // namespace
 
 ZonesRenderer::ZonesRenderer(const ZonesCanvas& canvas)
@@ -33,10 +40,16 @@ template <typename Step> void ZonesRenderer::guarded(const char* what, Step&& st
 }
 
 void ZonesRenderer::render_all(QPainter& painter, const QRectF& visible_area) const {
+    // A clipped painter (a repaint of part of the screen) needs only what
+    // reaches the clip; exports paint unclipped and get everything.
+    std::optional<QRectF> drawn_area;
+    if (painter.hasClipping()) {
+        drawn_area = painter.clipBoundingRect();
+    }
     draw_background(painter);
     draw_grid(painter, visible_area);
-    draw_zones(painter);
-    draw_editable_points(painter);
+    draw_zones(painter, drawn_area);
+    draw_editable_points(painter, drawn_area);
     draw_current_drawing(painter);
     draw_calibration_elements(painter);
 }
@@ -49,7 +62,7 @@ void ZonesRenderer::draw_grid(QPainter& painter, const QRectF& visible_area) con
     guarded("draw_grid", [&] { canvas_.grid_manager().draw(painter, visible_area); });
 }
 
-void ZonesRenderer::draw_zones(QPainter& painter) const {
+void ZonesRenderer::draw_zones(QPainter& painter, std::optional<QRectF> drawn_area) const {
     guarded("draw_zones", [&] {
         const QList<ZoneRecord>& zones = canvas_.zones();
         const std::optional<int> selected = canvas_.selected_zone_index();
@@ -57,6 +70,9 @@ void ZonesRenderer::draw_zones(QPainter& painter) const {
             const ZoneRecord& zone = zones[index];
             const QPolygonF outline = zone.points();
             if (outline.size() < 3) {
+                continue;
+            }
+            if (drawn_area && !drawn_area->intersects(with_label_margin(outline.boundingRect()))) {
                 continue;
             }
             QPolygon whole_pixels;
@@ -126,9 +142,10 @@ void ZonesRenderer::draw_zone_label(QPainter& painter, const ZoneRecord& zone, i
     });
 }
 
-void ZonesRenderer::draw_editable_points(QPainter& painter) const {
+void ZonesRenderer::draw_editable_points(QPainter& painter,
+                                         std::optional<QRectF> drawn_area) const {
     guarded("draw_editable_points",
-            [&] { canvas_.drawing_manager().draw_editable_points(painter); });
+            [&] { canvas_.drawing_manager().draw_editable_points(painter, drawn_area); });
 }
 
 void ZonesRenderer::draw_current_drawing(QPainter& painter) const {

@@ -4,6 +4,7 @@
 #include "core/zones/zone_record.h"
 
 #include <QRectF>
+#include <optional>
 
 class QPainter;
 
@@ -27,9 +28,12 @@ public:
 
     void draw_background(QPainter& painter) const;
     void draw_grid(QPainter& painter, const QRectF& visible_area) const;
-    void draw_zones(QPainter& painter) const;
+    // Zones whose outline and label lie outside `drawn_area` (canvas pixels)
+    // are skipped; no area means everything is drawn.
+    void draw_zones(QPainter& painter, std::optional<QRectF> drawn_area = std::nullopt) const;
     void draw_zone_label(QPainter& painter, const ZoneRecord& zone, int index) const;
-    void draw_editable_points(QPainter& painter) const;
+    void draw_editable_points(QPainter& painter,
+                              std::optional<QRectF> drawn_area = std::nullopt) const;
     void draw_current_drawing(QPainter& painter) const;
     void draw_calibration_elements(QPainter& painter) const;
 
