@@ -202,18 +202,8 @@ void ProjectDialog::build_form() {
 
 QFormLayout* ProjectDialog::add_section(QVBoxLayout* column, const QString& title) {
     auto* card = new QFrame(this);
-    card->setObjectName(QStringLiteral("sectionCard"));
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(Spacing::LG, Spacing::MD, Spacing::LG, Spacing::LG);
-    layout->setSpacing(Spacing::BASE);
-
-    auto* title_label = new QLabel(title, card);
-    title_label->setObjectName(QStringLiteral("sectionTitle"));
-    layout->addWidget(title_label);
-    auto* line = new QFrame(card);
-    line->setObjectName(QStringLiteral("sectionLine"));
-    line->setFixedHeight(2);
-    layout->addWidget(line);
+    QVBoxLayout* layout = setup_section_card(
+        card, title, QMargins(Spacing::LG, Spacing::MD, Spacing::LG, Spacing::LG));
 
     auto* form = new QFormLayout();
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -9,7 +9,10 @@
 #include <QCalendarWidget>
 #include <QColor>
 #include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
 #include <QTextCharFormat>
+#include <QVBoxLayout>
 
 namespace divuzez {
 
@@ -113,6 +116,22 @@ void style_calendar(QCalendarWidget* calendar) {
     header.setFontWeight(QFont::DemiBold);
     calendar->setHeaderTextFormat(header);
     calendar->setGridVisible(true);
+}
+
+QVBoxLayout* setup_section_card(QFrame* card, const QString& title, const QMargins& margins) {
+    card->setObjectName(QStringLiteral("sectionCard"));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(margins);
+    layout->setSpacing(Spacing::BASE);
+
+    auto* title_label = new QLabel(title, card);
+    title_label->setObjectName(QStringLiteral("sectionTitle"));
+    layout->addWidget(title_label);
+    auto* line = new QFrame(card);
+    line->setObjectName(QStringLiteral("sectionLine"));
+    line->setFixedHeight(2);
+    layout->addWidget(line);
+    return layout;
 }
 
 } // namespace divuzez

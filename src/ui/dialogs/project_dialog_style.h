@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QMargins>
 #include <QString>
 
 class QCalendarWidget;
+class QFrame;
+class QVBoxLayout;
 
 namespace divuzez {
 
@@ -12,5 +15,9 @@ QString project_dialog_style_sheet();
 // Calendar pop-up look: plain weekend numbers, muted demi-bold weekday
 // headers, a primary-colour navigation bar and selection, light grid lines.
 void style_calendar(QCalendarWidget* calendar);
+
+// Turns `card` into a titled section card (the "sectionCard" look: title
+// over a primary-colour line) and returns its layout for the content.
+QVBoxLayout* setup_section_card(QFrame* card, const QString& title, const QMargins& margins);
 
 } // namespace divuzez

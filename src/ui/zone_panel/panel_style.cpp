@@ -1,5 +1,7 @@
 #include "ui/zone_panel/panel_style.h"
 
+#include "ui/dialogs/project_dialog_style.h"
+
 #include "ui/styles/border_radius.h"
 #include "ui/styles/colors.h"
 #include "ui/styles/spacing.h"
@@ -111,19 +113,8 @@ QString style_sheet() {
 }
 
 QVBoxLayout* setup_card(QFrame* card, const QString& title) {
-    card->setObjectName(QStringLiteral("sectionCard"));
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(Spacing::MD, Spacing::MD, Spacing::MD, Spacing::MD);
-    layout->setSpacing(Spacing::BASE);
-
-    auto* title_label = new QLabel(title, card);
-    title_label->setObjectName(QStringLiteral("sectionTitle"));
-    layout->addWidget(title_label);
-    auto* line = new QFrame(card);
-    line->setObjectName(QStringLiteral("sectionLine"));
-    line->setFixedHeight(2);
-    layout->addWidget(line);
-    return layout;
+    return setup_section_card(card, title,
+                              QMargins(Spacing::MD, Spacing::MD, Spacing::MD, Spacing::MD));
 }
 
 QLabel* make_caption(const QString& text, QWidget* parent) {
