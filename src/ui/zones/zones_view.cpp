@@ -510,7 +510,16 @@ void ZonesView::forward_to_canvas(QEvent* event) {
 }
 
 void ZonesView::keyPressEvent(QKeyEvent* event) {
+    if (forwarding_) {
+        event->ignore();
+        return;
+    }
     forward_to_canvas(event);
+    // Keys the canvas does not use (arrows, Page Up/Down) scroll the view.
+    if (!event->isAccepted()) {
+        event->accept();
+        QScrollArea::keyPressEvent(event);
+    }
 }
 
 void ZonesView::keyReleaseEvent(QKeyEvent* event) {

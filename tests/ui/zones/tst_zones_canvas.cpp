@@ -48,6 +48,7 @@ private slots:
     void calibration_refusals();
     void grid_keys();
     void delete_key();
+    void arrow_keys_scroll();
 };
 
 void TestZonesCanvas::drawing_a_zone_at_zoom() {
@@ -302,6 +303,16 @@ void TestZonesCanvas::delete_key() {
     f.view->set_selected_zone_index(0);
     QTest::keyClick(&f.canvas(), Qt::Key_Delete);
     QVERIFY(f.view->zones().isEmpty());
+}
+
+void TestZonesCanvas::arrow_keys_scroll() {
+    ZonesFixture f;
+    f.canvas().set_zoom_factor(3.0);
+    f.canvas().update_canvas_size();
+    QTest::keyClick(&f.canvas(), Qt::Key_Right);
+    QTest::keyClick(&f.canvas(), Qt::Key_Down);
+    QVERIFY(f.view->horizontalScrollBar()->value() > 0);
+    QVERIFY(f.view->verticalScrollBar()->value() > 0);
 }
 
 DZ_TEST_MAIN(TestZonesCanvas)
