@@ -11,8 +11,10 @@
 
 namespace {
 
-// Kept out of line so that the call stack of the report names it.
-[[gnu::noinline]] void write_through_null() {
+// Kept out of line so that the call stack of the report names it. Left
+// out of the sanitisers' checks so that, in a sanitised build too, the write
+// reaches the processor and raises a real segmentation fault.
+[[gnu::noinline, gnu::no_sanitize_address, gnu::no_sanitize_undefined]] void write_through_null() {
     // Both the pointer and its target are volatile, so that the compiler
     // neither sees the null (and puts a trap instruction in place of the
     // write) nor drops the write.
