@@ -450,7 +450,10 @@ private slots:
                 }
                 const QString what =
                     widget->objectName() + QLatin1Char(' ') + widget->property("text").toString();
-                QVERIFY2(widget->width() >= widget->minimumSizeHint().width(), qPrintable(what + QString(" %1 < %2").arg(widget->width()).arg(widget->minimumSizeHint().width())));
+                QVERIFY2(widget->width() >= widget->minimumSizeHint().width(),
+                         qPrintable(what + QString(" %1 < %2")
+                                               .arg(widget->width())
+                                               .arg(widget->minimumSizeHint().width())));
                 const int right = widget->mapTo(page.panel.get(), QPoint(widget->width(), 0)).x();
                 QVERIFY2(right <= page.panel->width(), qPrintable(what));
             }
