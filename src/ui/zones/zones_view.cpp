@@ -1,6 +1,7 @@
 #include "ui/zones/zones_view.h"
 
 #include "core/geometry/scale_manager.h"
+#include "core/persistence/project_id.h"
 #include "core/persistence/project_manager.h"
 #include "core/persistence/storage.h"
 #include "core/support/formatting.h"
@@ -339,14 +340,12 @@ ZonesData ZonesView::get_zones_data() const {
 }
 
 std::optional<QString> ZonesView::project_background_copy(const QString& stored_path) const {
-    const Json& id = project_manager_.get_current_project_id();
-    if (id.is_null()) {
+    const std::optional<QString> stem = project_id_stem(project_manager_.get_current_project_id());
+    if (!stem) {
         return std::nullopt;
     }
-    const QString id_text = id.is_string() ? QString::fromStdString(id.get<std::string>())
-                                           : QString::fromStdString(id.dump());
     const QString suffix = QFileInfo(stored_path).suffix().toLower();
-    const QString copy = project_manager_.storage().projects_dir() + "/" + id_text +
+    const QString copy = project_manager_.storage().projects_dir() + "/" + *stem +
                          "_assets/background" +
                          (suffix.isEmpty() ? QStringLiteral(".png") : "." + suffix);
     if (QFileInfo(copy).isFile()) {
