@@ -51,6 +51,25 @@ const Json* SpeakerDataManager::zone_map(const QString& zone_id) const {
     return it == layout_data_.end() ? nullptr : &*it;
 }
 
+Json* SpeakerDataManager::find_speaker(const Json& map, const QString& speaker_id) const {
+    if (!map.is_object())
+        return nullptr;
+    // A drag updates the same speaker on every mouse move; remembering where
+    // it was found keeps that lookup from scanning the zone's whole map.
+    auto& records = const_cast<Json::object_t&>(map.get_ref<const Json::object_t&>());
+    const std::string key = key_of(speaker_id);
+    if (last_found_ < records.size()) {
+        auto& remembered = *(records.begin() + static_cast<std::ptrdiff_t>(last_found_));
+        if (remembered.first == key)
+            return &remembered.second;
+    }
+    const auto it = records.find(key);
+    if (it == records.end())
+        return nullptr;
+    last_found_ = static_cast<std::size_t>(it - records.begin());
+    return &it->second;
+}
+
 bool SpeakerDataManager::set_current_zone(const QString& zone_id) {
     if (zone_id == current_zone_id_)
         return false;
@@ -143,10 +162,10 @@ bool SpeakerDataManager::update_speaker(const QString& speaker_id, const QString
     Json* map = zone_map(current_zone_id_);
     if (!map || property_name.isEmpty())
         return false;
-    const auto it = map->find(key_of(speaker_id));
-    if (it == map->end())
+    Json* record = find_speaker(*map, speaker_id);
+    if (!record)
         return false;
-    (*it)[key_of(property_name)] = value;
+    (*record)[key_of(property_name)] = value;
     emit speaker_updated(speaker_id, property_name, value);
     return true;
 }
@@ -155,8 +174,7 @@ const Json* SpeakerDataManager::get_speaker(const QString& speaker_id) const {
     const Json* map = zone_map(current_zone_id_);
     if (!map)
         return nullptr;
-    const auto it = map->find(key_of(speaker_id));
-    return it == map->end() ? nullptr : &*it;
+    return find_speaker(*map, speaker_id);
 }
 
 const Json& SpeakerDataManager::current_speakers() const {

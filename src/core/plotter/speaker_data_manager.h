@@ -121,6 +121,8 @@ private:
     Json* zone_map(const QString& zone_id);
     const Json* zone_map(const QString& zone_id) const;
     void restore_snapshot(Json snapshot);
+    // The record of `speaker_id` in a zone's map, or null.
+    Json* find_speaker(const Json& map, const QString& speaker_id) const;
 
     Json layout_data_ = Json::object();
     QString current_zone_id_;
@@ -130,6 +132,7 @@ private:
     Json default_dispersion_angle_ = 90; // kept as JSON: an integer angle stays an integer
     double zone_pendant_height_ = 9.0;
     UndoHistory history_{MAX_UNDO};
+    mutable std::size_t last_found_ = 0; // where find_speaker last found a record
 };
 
 } // namespace divuzez

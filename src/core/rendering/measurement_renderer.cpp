@@ -1,6 +1,7 @@
 #include "core/rendering/measurement_renderer.h"
 
 #include "core/plotter/json_fields.h"
+#include "core/rendering/neighbour_grid.h"
 #include "core/support/formatting.h"
 
 #include <QFontMetricsF>
@@ -35,16 +36,6 @@ std::vector<PlacedSpeaker> placed_speakers(const Json& speakers) {
     return placed;
 }
 
-double world_distance(QPointF a, QPointF b) {
-    return std::hypot(b.x() - a.x(), b.y() - a.y());
-}
-
-QFont label_font() {
-    QFont font(QStringLiteral("Arial"), 8);
-    font.setBold(true);
-    return font;
-}
-
 } // namespace
 
 MeasurementRenderer::MeasurementRenderer(const ScaleManager& scale_manager)
@@ -52,26 +43,25 @@ MeasurementRenderer::MeasurementRenderer(const ScaleManager& scale_manager)
 
 std::vector<SpeakerPair> MeasurementRenderer::nearest_neighbour_pairs(const Json& speakers) const {
     const std::vector<PlacedSpeaker> placed = placed_speakers(speakers);
+    std::vector<QPointF> points;
+    points.reserve(placed.size());
+    for (const PlacedSpeaker& speaker : placed)
+        points.push_back(speaker.position);
+    const NeighbourGrid grid(points);
+
     std::vector<SpeakerPair> pairs;
     std::set<std::pair<QString, QString>> handled;
-    for (const PlacedSpeaker& speaker : placed) {
-        const PlacedSpeaker* nearest = nullptr;
-        double best = 0.0;
-        for (const PlacedSpeaker& other : placed) {
-            if (other.id == speaker.id)
-                continue;
-            const double d = world_distance(speaker.position, other.position);
-            if (!nearest || d < best) {
-                nearest = &other;
-                best = d;
-            }
-        }
+    for (std::size_t index = 0; index < placed.size(); ++index) {
+        const PlacedSpeaker& speaker = placed[index];
+        const auto [nearest, best] =
+            grid.nearest(index, [&](std::size_t other) { return placed[other].id != speaker.id; });
         if (!nearest || !std::isfinite(best))
             continue;
-        const auto key = std::minmax(speaker.id, nearest->id);
+        const PlacedSpeaker& neighbour = placed[*nearest];
+        const auto key = std::minmax(speaker.id, neighbour.id);
         if (!handled.insert({key.first, key.second}).second)
             continue;
-        pairs.push_back({speaker.id, nearest->id, speaker.position, nearest->position,
+        pairs.push_back({speaker.id, neighbour.id, speaker.position, neighbour.position,
                          scale_manager_.pixels_to_feet(best)});
     }
     return pairs;
@@ -116,12 +106,15 @@ void MeasurementRenderer::draw_measurements(QPainter& painter, const Json& speak
     if (pairs.empty())
         return;
     painter.save();
+    // A zone's pairs share a handful of distances, so each label is laid out once.
+    DimensionLabels labels(painter);
     for (const SpeakerPair& pair : pairs)
-        draw_dimension(painter, pair);
+        draw_dimension(painter, pair, labels);
     painter.restore();
 }
 
-void MeasurementRenderer::draw_dimension(QPainter& painter, const SpeakerPair& pair) const {
+void MeasurementRenderer::draw_dimension(QPainter& painter, const SpeakerPair& pair,
+                                         DimensionLabels& labels) const {
     const QPointF p1 = pair.first;
     const QPointF p2 = pair.second;
     const QPointF direction = p2 - p1;
@@ -151,21 +144,16 @@ void MeasurementRenderer::draw_dimension(QPainter& painter, const SpeakerPair& p
                                        tip - ARROW_LENGTH * u - ARROW_HALF_WIDTH * p}));
     }
 
-    const QString text = format_feet_inches(pair.distance_ft);
-    const QFont font = label_font();
-    const QFontMetricsF metrics(font, painter.device());
-    const double text_width = metrics.horizontalAdvance(text);
-    const double text_height = metrics.height();
+    const DimensionLabels::Label& label = labels.label(format_feet_inches(pair.distance_ft));
     const QPointF middle = (start + end) / 2.0;
     painter.setBrush(LABEL_BACKGROUND);
-    painter.drawRect(QRectF(middle.x() - text_width / 2.0 - LABEL_PADDING,
-                            middle.y() - text_height / 2.0 - LABEL_PADDING,
-                            text_width + 2.0 * LABEL_PADDING, text_height + 2.0 * LABEL_PADDING));
-    painter.setFont(font);
+    painter.drawRect(QRectF(middle.x() - label.width / 2.0 - LABEL_PADDING,
+                            middle.y() - label.height / 2.0 - LABEL_PADDING,
+                            label.width + 2.0 * LABEL_PADDING, label.height + 2.0 * LABEL_PADDING));
+    painter.setFont(labels.font());
     painter.setPen(LINE_COLOR);
-    painter.drawText(
-        QPointF(middle.x() - text_width / 2.0, middle.y() + text_height / 2.0 - metrics.descent()),
-        text);
+    painter.drawStaticText(QPointF(middle.x() - label.width / 2.0, middle.y() - label.height / 2.0),
+                           label.text);
 }
 
 } // namespace divuzez

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/geometry/scale_manager.h"
+#include "core/rendering/dimension_labels.h"
 #include "core/support/json_io.h"
 
 #include <QPainter>
@@ -69,7 +70,7 @@ public:
     static QString format_feet_inches(double feet);
 
 private:
-    void draw_dimension(QPainter& painter, const SpeakerPair& pair) const;
+    void draw_dimension(QPainter& painter, const SpeakerPair& pair, DimensionLabels& labels) const;
 
     const ScaleManager& scale_manager_;
     bool visible_ = false;

@@ -159,25 +159,17 @@ void SpeakerRenderer::draw_coverage(QPainter& painter, const Json& speaker) cons
     if (radius <= 0.0)
         return;
     const QColor base = is_pendant(speaker) ? PENDANT_COLOR : IN_CEILING_COLOR;
-    QRadialGradient gradient(*position, radius);
-    QColor inner = base;
-    inner.setAlpha(120);
-    QColor middle = base;
-    middle.setAlpha(40);
-    QColor outer = base;
-    outer.setAlpha(0);
-    gradient.setColorAt(0.0, inner);
-    gradient.setColorAt(0.8, middle);
-    gradient.setColorAt(1.0, outer);
-
     const QPoint center(truncate_coordinate(position->x()), truncate_coordinate(position->y()));
     const int whole_radius = truncate_coordinate(radius);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(gradient);
-    painter.drawEllipse(center, whole_radius, whole_radius);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(80, 80, 80, 180), 1, Qt::DotLine));
-    painter.drawEllipse(center, whole_radius, whole_radius);
+    // On a plainly scaled painter (the views, the exports) the disc is copied
+    // from a sprite; anything else (rotation, shear) paints it in place.
+    const QTransform transform = painter.worldTransform();
+    if (transform.type() <= QTransform::TxScale && transform.m11() == transform.m22() &&
+        transform.m11() > 0.0) {
+        coverage_sprites_.draw(painter, center, whole_radius, base, transform.m11());
+        return;
+    }
+    CoverageSprites::paint_disc(painter, center, whole_radius, base);
 }
 
 void SpeakerRenderer::draw_symbol(QPainter& painter, const Json& speaker, bool selected) const {

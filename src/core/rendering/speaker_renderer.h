@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/rendering/coverage_sprites.h"
+
 #include "core/geometry/scale_manager.h"
 #include "core/support/json_io.h"
 
@@ -59,6 +61,7 @@ private:
     void draw_symbol(QPainter& painter, const Json& speaker, bool selected) const;
 
     const ScaleManager& scale_manager_;
+    CoverageSprites coverage_sprites_;
 };
 
 } // namespace divuzez

@@ -89,6 +89,62 @@ private slots:
         QCOMPARE(found_distances, distances);
     }
 
+    // Large zones are paired through buckets; the pairs must be exactly those
+    // of comparing every pair in order, ties included.
+    void large_zones_pair_like_every_pair_comparison_data() {
+        QTest::addColumn<QList<QPointF>>("positions");
+        QList<QPointF> grid;
+        for (int i = 0; i < 400; ++i)
+            grid << QPointF((i % 20) * 91.8, (i / 20) * 91.8); // ties everywhere
+        QList<QPointF> scattered;
+        quint32 seed = 7;
+        const auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % 100000 / 10.0;
+        };
+        for (int i = 0; i < 500; ++i)
+            scattered << QPointF(next(), next());
+        QList<QPointF> outlier = scattered.mid(0, 100);
+        outlier << QPointF(1e9, -1e9);
+        QList<QPointF> line;
+        for (int i = 0; i < 100; ++i)
+            line << QPointF(5.0, i * (i % 3 + 1.0));
+        QTest::newRow("regular grid") << grid;
+        QTest::newRow("scattered") << scattered;
+        QTest::newRow("far outlier") << outlier;
+        QTest::newRow("vertical line") << line;
+    }
+    void large_zones_pair_like_every_pair_comparison() {
+        QFETCH(QList<QPointF>, positions);
+        ScaleManager scale;
+        const MeasurementRenderer renderer(scale);
+        QStringList expected;
+        QSet<QString> seen;
+        for (qsizetype i = 0; i < positions.size(); ++i) {
+            qsizetype nearest = -1;
+            double best = 0.0;
+            for (qsizetype j = 0; j < positions.size(); ++j) {
+                const double d = std::hypot(positions[j].x() - positions[i].x(),
+                                            positions[j].y() - positions[i].y());
+                if (j != i && (nearest < 0 || d < best)) {
+                    nearest = j;
+                    best = d;
+                }
+            }
+            const QString a = QStringLiteral("s%1").arg(i);
+            const QString b = QStringLiteral("s%1").arg(nearest);
+            const QString key = std::min(a, b) + "|" + std::max(a, b);
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                expected << a + "-" + b;
+            }
+        }
+        QStringList found;
+        for (const SpeakerPair& pair : renderer.nearest_neighbour_pairs(speakers_at(positions)))
+            found << pair.first_id + "-" + pair.second_id;
+        QCOMPARE(found, expected);
+    }
+
     void summary() {
         ScaleManager scale;
         const MeasurementRenderer renderer(scale); // hidden, still summarises

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPointF>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace divuzez {
+
+// Finds each point's nearest neighbour through a uniform grid of buckets, so
+// that a zone of thousands of speakers is not compared pair by pair. The
+// answers are exactly those of comparing every pair in order: the smallest
+// distance, and on a tie the point that comes first.
+class NeighbourGrid {
+public:
+    explicit NeighbourGrid(const std::vector<QPointF>& points);
+
+    // The nearest point to points[index] among those `eligible` accepts,
+    // with its distance; nothing when there is none.
+    std::pair<std::optional<std::size_t>, double>
+    nearest(std::size_t index, const std::function<bool(std::size_t)>& eligible) const;
+
+    // The distance the answers are measured with.
+    static double distance(QPointF a, QPointF b);
+
+private:
+    std::pair<std::optional<std::size_t>, double>
+    nearest_by_scan(std::size_t index, const std::function<bool(std::size_t)>& eligible) const;
+    int column_of(double x) const;
+    int row_of(double y) const;
+
+    const std::vector<QPointF>& points_;
+    bool bucketed_ = false;
+    double min_x_ = 0.0;
+    double min_y_ = 0.0;
+    double cell_width_ = 1.0;
+    double cell_height_ = 1.0;
+    int columns_ = 1;
+    int rows_ = 1;
+    // Point indices per cell, each list in point order.
+    std::vector<std::vector<std::size_t>> cells_;
+};
+
+} // namespace divuzez
