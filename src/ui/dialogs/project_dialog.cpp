@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/dialog_responder.h"
+#include "ui/dialogs/form_dialog_parts.h"
 #include "ui/dialogs/multi_select_combo_box.h"
 #include "ui/dialogs/project_choices.h"
 #include "ui/dialogs/project_dialog_style.h"
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <string>
@@ -342,17 +342,10 @@ void ProjectDialog::build_button_bar(QVBoxLayout* root) {
 }
 
 void ProjectDialog::apply_look() {
-    // Fusion draws the same on every platform and honours the light palette of
-    // the style sheet, so the form stays readable under a dark system theme.
-    fusion_style_ = QStyleFactory::create(QStringLiteral("Fusion"));
-    if (fusion_style_ != nullptr) {
-        fusion_style_->setParent(this);
-        setStyle(fusion_style_);
-        completion_date_edit_->calendarWidget();
-        for (QWidget* child : findChildren<QWidget*>()) {
-            child->setStyle(fusion_style_);
-        }
-    }
+    // The calendar pop-up is created on first use; create it now so that it
+    // gets the light Fusion look with the rest of the form.
+    completion_date_edit_->calendarWidget();
+    form_dialog::use_fusion_style(this);
     style_calendar(completion_date_edit_->calendarWidget());
     setStyleSheet(project_dialog_style_sheet());
 }

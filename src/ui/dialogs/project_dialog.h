@@ -12,7 +12,6 @@ class QFormLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QStyle;
 class QVBoxLayout;
 
 namespace divuzez {
@@ -86,7 +85,6 @@ private:
     Json choice_value(const QComboBox* combo, const char* key) const;
 
     std::optional<Json> existing_;
-    QStyle* fusion_style_ = nullptr;
 
     QLineEdit* name_edit_ = nullptr;
     QComboBox* status_combo_ = nullptr;

@@ -1,22 +1,16 @@
 #include "ui/dialogs/zone_creation_dialog.h"
 
 #include "ui/dialogs/alert_dialog.h"
-#include "ui/dialogs/project_dialog_style.h"
-#include "ui/styles/button_styles.h"
-#include "ui/styles/colors.h"
+#include "ui/dialogs/form_dialog_parts.h"
+#include "ui/dialogs/number_field.h"
 #include "ui/styles/spacing.h"
-#include "ui/styles/typography.h"
 
 #include <QComboBox>
-#include <QDoubleValidator>
-#include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
 #include <limits>
 
 namespace divuzez {
@@ -29,28 +23,6 @@ constexpr double DEFAULT_LENGTH_FT = 10.0;
 constexpr double DEFAULT_CEILING_FT = 9.0;
 constexpr double DEFAULT_TARGET_SPL = 85.0;
 
-// Reads a number written with a point; nullopt for anything else.
-std::optional<double> number_in(const QLineEdit* edit) {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(edit->text().trimmed(), &ok);
-    if (!ok || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-QString style_sheet() {
-    return project_dialog_style_sheet() +
-           QStringLiteral("QDialog { background-color: %1; }\n"
-                          "QLabel#dialog_heading { font-size: %2px; font-weight: %3; }\n"
-                          "QLabel#unit { color: %4; }\n"
-                          "QFrame#divider { background-color: %5; border: none; }\n")
-               .arg(Colors::WHITE)
-               .arg(Typography::FONT_SIZE_LG)
-               .arg(Typography::FONT_WEIGHT_SEMIBOLD)
-               .arg(Colors::TEXT_SECONDARY, Colors::BORDER_LIGHT);
-}
-
 } // namespace
 
 ZoneCreationDialog::ZoneCreationDialog(QWidget* parent) : QDialog(parent) {
@@ -58,20 +30,12 @@ ZoneCreationDialog::ZoneCreationDialog(QWidget* parent) : QDialog(parent) {
     setModal(true);
     setSizeGripEnabled(false);
     setMinimumWidth(MIN_WIDTH);
-    setStyleSheet(style_sheet());
+    setStyleSheet(form_dialog::style_sheet());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(Spacing::XXL, Spacing::XL, Spacing::XXL, Spacing::XL);
     layout->setSpacing(0);
-    auto* heading = new QLabel(tr("Add Zone"), this);
-    heading->setObjectName(QStringLiteral("dialog_heading"));
-    layout->addWidget(heading);
-    layout->addSpacing(Spacing::MD);
-    auto* divider = new QFrame(this);
-    divider->setObjectName(QStringLiteral("divider"));
-    divider->setFixedHeight(1);
-    layout->addWidget(divider);
-    layout->addSpacing(Spacing::LG);
+    form_dialog::add_heading(layout, tr("Add Zone"), this);
 
     grid_ = new QGridLayout();
     grid_->setHorizontalSpacing(Spacing::MD);
@@ -110,34 +74,16 @@ ZoneCreationDialog::ZoneCreationDialog(QWidget* parent) : QDialog(parent) {
             &ZoneCreationDialog::update_ceiling_visibility);
 
     layout->addSpacing(Spacing::XXL);
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(Spacing::BASE);
-    buttons->addStretch();
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    cancel->setStyleSheet(ButtonStyles::get_secondary_button_style());
-    cancel->setAutoDefault(false);
-    auto* add = new QPushButton(tr("Add Zone"), this);
-    add->setObjectName(QStringLiteral("add_zone"));
-    add->setStyleSheet(ButtonStyles::get_primary_button_style());
-    add->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addWidget(add);
-    layout->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(add, &QPushButton::clicked, this, &ZoneCreationDialog::try_accept);
+    const form_dialog::Buttons buttons = form_dialog::add_buttons(this, layout, tr("Add Zone"));
+    buttons.accept->setObjectName(QStringLiteral("add_zone"));
+    connect(buttons.accept, &QPushButton::clicked, this, &ZoneCreationDialog::try_accept);
 }
 
 QLineEdit* ZoneCreationDialog::add_number_row(const QString& label, const QString& initial,
                                               const QString& unit, const QString& object_name) {
     auto* edit = new QLineEdit(initial, this);
     edit->setObjectName(object_name);
-    // Non-negative decimals with at most two digits after a point.
-    auto* validator = new QDoubleValidator(0.0, std::numeric_limits<double>::max(), 2, edit);
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    QLocale point_locale = QLocale::c();
-    point_locale.setNumberOptions(QLocale::RejectGroupSeparator);
-    validator->setLocale(point_locale);
-    edit->setValidator(validator);
+    number_field::restrict_to_number(edit, 0.0, std::numeric_limits<double>::max(), 2);
 
     auto* unit_label = new QLabel(unit, this);
     unit_label->setObjectName(QStringLiteral("unit"));
@@ -161,8 +107,8 @@ void ZoneCreationDialog::try_accept() {
         name_edit_->setFocus();
         return;
     }
-    const std::optional<double> length = number_in(length_edit_);
-    const std::optional<double> width = number_in(width_edit_);
+    const std::optional<double> length = number_field::value(length_edit_);
+    const std::optional<double> width = number_field::value(width_edit_);
     if (!length || !width || *length <= 0.0 || *width <= 0.0) {
         AlertDialog::show_warning(this, tr("Invalid Dimensions"),
                                   tr("Length and Width must be greater than zero."));
@@ -173,18 +119,18 @@ void ZoneCreationDialog::try_accept() {
 
 Json ZoneCreationDialog::get_zone_data() const {
     const bool indoor = environment_->currentIndex() == 0;
-    const double length = number_in(length_edit_).value_or(DEFAULT_LENGTH_FT);
-    const double width = number_in(width_edit_).value_or(DEFAULT_LENGTH_FT);
+    const double length = number_field::value(length_edit_).value_or(DEFAULT_LENGTH_FT);
+    const double width = number_field::value(width_edit_).value_or(DEFAULT_LENGTH_FT);
     Json data = Json::object();
     data["name"] = name_edit_->text().trimmed().toStdString();
     data["room_name"] = "";
     data["environment_type"] = indoor ? "enclosed" : "outdoor";
-    data["target_spl"] = number_in(target_spl_edit_).value_or(DEFAULT_TARGET_SPL);
+    data["target_spl"] = number_field::value(target_spl_edit_).value_or(DEFAULT_TARGET_SPL);
     data["length"] = length;
     data["width"] = width;
     data["area"] = length * width;
     if (indoor) {
-        data["ceiling_height"] = number_in(ceiling_edit_).value_or(DEFAULT_CEILING_FT);
+        data["ceiling_height"] = number_field::value(ceiling_edit_).value_or(DEFAULT_CEILING_FT);
     }
     return data;
 }
