@@ -17,9 +17,10 @@ QString row_rules(const QString& object_name) {
 
 QString toggle_rules() {
     return QStringLiteral(
-               "QPushButton[kind=\"toggle\"], QComboBox#coverage_mode {"
+               "QPushButton[kind=\"toggle\"] {"
                " background-color: %1; color: %2; border: 1px solid %3; border-radius: %4px;"
-               " padding: 0px 10px; font-size: %5px; }\n"
+               " padding: 0px %11px; font-size: %5px; }\n"
+               "QComboBox#coverage_mode { font-size: %5px; }\n"
                "QPushButton[kind=\"toggle\"]:hover { background-color: %6; }\n"
                "QPushButton[kind=\"toggle\"]:checked { background-color: %7; color: %8;"
                " border-color: %8; font-weight: %9; }\n"
@@ -30,7 +31,8 @@ QString toggle_rules() {
         .arg(Typography::FONT_SIZE_SM)
         .arg(Colors::GRAY_100, Colors::PRIMARY_LIGHT, Colors::PRIMARY)
         .arg(Typography::FONT_WEIGHT_SEMIBOLD)
-        .arg(Colors::TEXT_MUTED);
+        .arg(Colors::TEXT_MUTED)
+        .arg(TOGGLE_PADDING_X);
 }
 
 QString command_rules() {

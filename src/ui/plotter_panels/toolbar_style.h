@@ -13,6 +13,8 @@ inline constexpr const char* SMALL = "small";
 constexpr int CONTROL_HEIGHT = 26;
 constexpr int SMALL_HEIGHT = 22;
 constexpr int SEPARATOR_HEIGHT = 22;
+// Text padding of a toggle on each side; its border adds 1 px more.
+constexpr int TOGGLE_PADDING_X = 10;
 
 // Style sheet of the plotter toolbar: the row itself on light grey with a
 // bottom border, toggles that turn light primary when on, small bordered

@@ -5,8 +5,10 @@
 #include "ui/main_window/ui_constants.h"
 #include "ui/plotter_panels/toolbar_style.h"
 #include "ui/styles/spacing.h"
+#include "ui/styles/typography.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -78,6 +80,14 @@ QPushButton* ToolbarWidget::add_button(const QString& text, const QString& toolt
     const bool toggle = qstrcmp(kind, toolbar_style::TOGGLE) == 0;
     button->setCheckable(toggle);
     button->setFixedHeight(toggle ? toolbar_style::CONTROL_HEIGHT : toolbar_style::SMALL_HEIGHT);
+    if (toggle) {
+        // A toggle that is on shows semibold text; keep room for it.
+        QFont semibold = button->font();
+        semibold.setPixelSize(Typography::FONT_SIZE_SM);
+        semibold.setWeight(QFont::DemiBold);
+        button->setMinimumWidth(QFontMetrics(semibold).horizontalAdvance(text) +
+                                2 * (toolbar_style::TOGGLE_PADDING_X + 1));
+    }
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
     layout()->addWidget(button);

@@ -286,6 +286,11 @@ private slots:
             const QImage image = panel->grab().toImage();
             const QPoint inside = remove->mapTo(panel, QPoint(6, remove->height() / 2));
             QCOMPARE(image.pixelColor(inside), QColor(Colors::ERROR));
+            const QString shots = qEnvironmentVariable("DIVUZEZ_SHOT_DIR");
+            if (!shots.isEmpty()) {
+                image.save(
+                    QStringLiteral("%1/%2.png").arg(shots, panel->metaObject()->className()));
+            }
         }
     }
 };

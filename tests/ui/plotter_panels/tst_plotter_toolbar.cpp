@@ -204,6 +204,12 @@ private slots:
         const QColor good = key.pixelColor(key.width() - 9, y);
         QVERIFY2(poor.red() > poor.green() + 60, qPrintable(poor.name()));
         QVERIFY2(good.green() > good.red() + 40, qPrintable(good.name()));
+
+        const QString shots = qEnvironmentVariable("DIVUZEZ_SHOT_DIR");
+        if (!shots.isEmpty()) {
+            bar.save(shots + QStringLiteral("/plotter_toolbar.png"));
+            key.save(shots + QStringLiteral("/heatmap_legend.png"));
+        }
     }
 };
 
