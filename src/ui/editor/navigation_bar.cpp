@@ -64,6 +64,7 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
                                    .arg(Typography::FONT_SIZE_MD)
                                    .arg(Typography::FONT_WEIGHT_SEMIBOLD)
                                    .arg(Colors::TEXT_PRIMARY));
+    set_project_name(QString());
     layout->addWidget(name_label_);
 
     modified_dot_ = new QLabel(QStringLiteral("\u25CF"), this);
@@ -104,7 +105,7 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
 }
 
 void NavigationBar::set_project_name(const QString& name) {
-    name_label_->setText(name);
+    name_label_->setText(name.isEmpty() ? QStringLiteral("No Project") : name);
 }
 
 void NavigationBar::set_modified(bool modified) {

@@ -17,6 +17,7 @@ class NavigationBar : public QWidget {
 public:
     explicit NavigationBar(QWidget* parent = nullptr);
 
+    // An empty name shows "No Project".
     void set_project_name(const QString& name);
     void set_modified(bool modified);
     // Checks the toggle of `index` without emitting tab_changed.

@@ -1,6 +1,7 @@
 #include "ui/zones/toolbar_manager.h"
 
 #include "ui/editor/navigation_bar.h"
+#include "ui/editor/reports_placeholder_menu.h"
 #include "ui/styles/border_radius.h"
 #include "ui/styles/colors.h"
 #include "ui/styles/spacing.h"
@@ -115,9 +116,7 @@ ToolbarManager::ToolbarManager(QWidget* parent) : QFrame(parent) {
                                   QStringLiteral("Generate project, speaker, and material "
                                                  "reports"));
     reports_button_->setObjectName(QStringLiteral("reports_button"));
-    auto* placeholder = new QMenu(reports_button_);
-    placeholder->addAction(QStringLiteral("Reports are not available yet"))->setEnabled(false);
-    reports_button_->setMenu(placeholder);
+    reports_button_->setMenu(make_reports_placeholder_menu(reports_button_));
 
     QPushButton* more = tool_button(QStringLiteral("\u22EE"), QStringLiteral("More options"));
     more->setObjectName(QStringLiteral("more_button"));
@@ -182,7 +181,7 @@ QMenu* ToolbarManager::build_more_menu() {
 }
 
 void ToolbarManager::set_project_name(const QString& name) {
-    navigation_->set_project_name(name.isEmpty() ? QStringLiteral("No Project") : name);
+    navigation_->set_project_name(name);
 }
 
 void ToolbarManager::set_modified(bool modified) {
