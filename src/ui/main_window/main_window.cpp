@@ -7,13 +7,13 @@
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/dialogs/dialog_responder.h"
 #include "ui/dialogs/unsaved_changes_dialog.h"
-#include "ui/main_window/editor_placeholder_tab.h"
 #include "ui/main_window/error_wrappers.h"
 #include "ui/main_window/menu_manager.h"
 #include "ui/main_window/messages.h"
 #include "ui/main_window/tab_manager.h"
 #include "ui/main_window/ui_constants.h"
 #include "ui/main_window/window_context_manager.h"
+#include "ui/plotter/plotter_tab.h"
 #include "ui/projects/project_tab.h"
 #include "ui/projects/thumbnail_generator.h"
 #include "ui/styles/main_window_styling.h"
@@ -151,7 +151,7 @@ ZonesTab* MainWindow::zones_tab() const {
     return tab_manager_->zones_tab();
 }
 
-EditorPlaceholderTab* MainWindow::plotter_tab() const {
+PlotterTab* MainWindow::plotter_tab() const {
     return tab_manager_->plotter_tab();
 }
 
@@ -231,13 +231,17 @@ bool MainWindow::save_project_now() {
     if (project_manager_->get_current_project_id().is_null() || open_document == nullptr) {
         return false;
     }
-    // The stored speaker and obstruction layouts travel unchanged until the
-    // plotter page takes part in the save.
     ProjectDocument copy = *open_document;
     ZonesTab* zones = zones_tab();
     if (zones == nullptr || !zones->save_data(copy)) {
         set_status_text(text(Messages::SAVE_FAILED));
         return false;
+    }
+    // The stored speaker and obstruction layouts travel unchanged until the
+    // plotter page has shown them.
+    if (PlotterTab* plotter = plotter_tab(); plotter != nullptr && plotter->layouts_loaded()) {
+        copy.set("speaker_layout", plotter->speaker_layout_for_save());
+        copy.set("obstruction_layout", plotter->obstruction_layout_for_save());
     }
     project_manager_->current_project_data = copy;
     // Every save refreshes the thumbnail.

@@ -12,7 +12,7 @@ class QTabWidget;
 
 namespace divuzez {
 
-class EditorPlaceholderTab;
+class PlotterTab;
 class ZonesTab;
 class MenuManager;
 class ProjectManager;
@@ -54,7 +54,7 @@ public:
     // The pages built by the tab manager, or null.
     ProjectTab* project_tab() const;
     ZonesTab* zones_tab() const;
-    EditorPlaceholderTab* plotter_tab() const;
+    PlotterTab* plotter_tab() const;
     QTabWidget* tab_widget() const;
 
     // File > New Project; false when stopped or failed.

@@ -3,11 +3,11 @@
 #include "core/geometry/scale_manager.h"
 #include "core/persistence/project_manager.h"
 #include "ui/editor/navigation_bar.h"
-#include "ui/main_window/editor_placeholder_tab.h"
 #include "ui/main_window/error_wrappers.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/messages.h"
 #include "ui/main_window/ui_constants.h"
+#include "ui/plotter/plotter_tab.h"
 #include "ui/projects/project_tab.h"
 #include "ui/zones/background_manager.h"
 #include "ui/zones/zones_view.h"
@@ -76,9 +76,8 @@ QWidget* TabManager::create_editor_page() {
     zones_tab_ =
         create_page(log_, "zones", [this] { return new ZonesTab(storage_, project_manager_); });
     tab_widget_->addTab(zones_tab_, QStringLiteral("Zones"));
-    plotter_tab_ = create_page(log_, "plotter", [] {
-        return new EditorPlaceholderTab(QStringLiteral("Speaker Plotter"));
-    });
+    plotter_tab_ =
+        create_page(log_, "plotter", [this] { return new PlotterTab(storage_, project_manager_); });
     tab_widget_->addTab(plotter_tab_, QStringLiteral("Speaker Plotter"));
     connect_navigation(plotter_tab_->toolbar());
     tab_widget_->setCurrentIndex(UIConstants::ZONES_TAB_INDEX);
@@ -164,7 +163,7 @@ void TabManager::connect_tab_signals() {
             QStringLiteral("project_tab.project_selected -> zones_tab.set_current_project"));
         add_connection(
             connect(project_tab_, &ProjectTab::project_selected, plotter_tab_,
-                    &EditorPlaceholderTab::set_current_project),
+                    &PlotterTab::set_current_project),
             QStringLiteral("project_tab.project_selected -> plotter_tab.set_current_project"));
         add_connection(
             connect(zones_tab_, &ZonesTab::zones_updated, project_tab_, &ProjectTab::load_projects),
@@ -176,6 +175,14 @@ void TabManager::connect_tab_signals() {
             connect(zones_tab_->zones_view(), &ZonesView::zones_modified, &main_window_,
                     &MainWindow::on_project_changed),
             QStringLiteral("zones_view.zones_modified -> main_window.on_project_changed"));
+        add_connection(connect(plotter_tab_, &PlotterTab::speaker_layout_changed, &main_window_,
+                               &MainWindow::on_project_changed),
+                       QStringLiteral("plotter_tab.speaker_layout_changed -> "
+                                      "main_window.on_project_changed"));
+        add_connection(connect(plotter_tab_, &PlotterTab::obstruction_layout_changed, &main_window_,
+                               &MainWindow::on_project_changed),
+                       QStringLiteral("plotter_tab.obstruction_layout_changed -> "
+                                      "main_window.on_project_changed"));
         LOG_INFO(log_, "Connected {} signals between tabs", signal_connections_.size());
         signals_connected_ = true;
         initialization_complete_ = true;
@@ -205,6 +212,10 @@ void TabManager::on_tab_changed(int index) {
             previous_tab_index_ != UIConstants::PLOTTER_TAB_INDEX &&
             !project_manager_.get_current_project_id().is_null()) {
             sync_live_zones_to_project_data();
+            QTimer::singleShot(UIConstants::REFRESH_DELAY_MS, this, [this] {
+                if (plotter_tab_)
+                    plotter_tab_->refresh_zones();
+            });
         }
         previous_tab_index_ = index;
         if (!project_manager_.get_current_project_id().is_null() &&

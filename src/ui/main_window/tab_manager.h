@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "ui/main_window/editor_placeholder_tab.h"
+#include "ui/plotter/plotter_tab.h"
 #include "ui/projects/project_tab.h"
 #include "ui/zones/zones_tab.h"
 
@@ -73,7 +73,7 @@ public:
     ProjectTab* project_tab() const { return project_tab_; }
     QTabWidget* tab_widget() const { return tab_widget_; }
     ZonesTab* zones_tab() const { return zones_tab_; }
-    EditorPlaceholderTab* plotter_tab() const { return plotter_tab_; }
+    PlotterTab* plotter_tab() const { return plotter_tab_; }
 
     bool signals_connected() const { return signals_connected_; }
     bool initialization_complete() const { return initialization_complete_; }
@@ -100,7 +100,7 @@ private:
     QPointer<ProjectTab> project_tab_;
     QPointer<QTabWidget> tab_widget_;
     QPointer<ZonesTab> zones_tab_;
-    QPointer<EditorPlaceholderTab> plotter_tab_;
+    QPointer<PlotterTab> plotter_tab_;
 
     bool tab_changing_ = false;
     int previous_tab_index_ = 0;

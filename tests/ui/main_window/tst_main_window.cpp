@@ -3,11 +3,11 @@
 #include "support/dialog_script.h"
 #include "support/test_env.h"
 #include "ui/editor/navigation_bar.h"
-#include "ui/main_window/editor_placeholder_tab.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_fixture.h"
 #include "ui/main_window/messages.h"
 #include "ui/main_window/tab_manager.h"
+#include "ui/plotter/plotter_tab.h"
 #include "ui/zones/zones_tab.h"
 
 #include <QCloseEvent>

@@ -1,0 +1,666 @@
+#include "ui/plotter/plotter_tab.h"
+
+#include "core/acoustics/speaker_profile_manager.h"
+#include "core/persistence/project_document.h"
+#include "core/persistence/project_manager.h"
+#include "core/persistence/storage.h"
+#include "core/plotter/auto_layout_manager.h"
+#include "core/plotter/obstruction_data_manager.h"
+#include "core/plotter/speaker_data_manager.h"
+#include "core/plotter/speaker_layout.h"
+#include "core/rendering/heatmap_renderer.h"
+#include "core/support/formatting.h"
+#include "core/zones/zones_data.h"
+#include "ui/dialogs/alert_dialog.h"
+#include "ui/dialogs/auto_layout_dialog.h"
+#include "ui/dialogs/confirm_dialog.h"
+#include "ui/dialogs/dialog_responder.h"
+#include "ui/dialogs/obstruction_dialog.h"
+#include "ui/dialogs/speaker_profile_ui_manager.h"
+#include "ui/plotter/placement_manager.h"
+#include "ui/plotter/plotter_zone_panel.h"
+#include "ui/plotter/speaker_view.h"
+#include "ui/plotter_panels/heatmap_legend.h"
+#include "ui/plotter_panels/obstruction_properties_panel.h"
+#include "ui/plotter_panels/speaker_properties_panel.h"
+#include "ui/plotter_panels/toolbar_widget.h"
+#include "ui/plotter_panels/zone_selection_manager.h"
+#include "ui/styles/border_radius.h"
+#include "ui/styles/button_styles.h"
+#include "ui/styles/colors.h"
+#include "ui/zones/background_manager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace divuzez {
+
+namespace {
+
+QWidget* card(QWidget* parent, const QString& name) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid %2;"
+                                        " border-radius: %3px; }")
+                             .arg(name, Colors::BORDER_LIGHT)
+                             .arg(BorderRadius::LG));
+    return frame;
+}
+
+std::unique_ptr<SpeakerProfileManager> open_profile_library(const Storage& storage,
+                                                            const Logger& log) {
+    try {
+        return std::make_unique<SpeakerProfileManager>(storage.get_speaker_profiles_dir());
+    } catch (const std::exception& error) {
+        // The page still works with the installed profiles; new ones cannot be kept.
+        LOG_ERROR(log, "Speaker profile folder unavailable ({}); using a temporary one",
+                  error.what());
+        return std::make_unique<SpeakerProfileManager>(QDir::temp().filePath(
+            QStringLiteral("divuzez-profiles-%1").arg(QCoreApplication::applicationPid())));
+    }
+}
+
+} // namespace
+
+PlotterTab::PlotterTab(Storage& storage, ProjectManager& project_manager, QWidget* parent)
+    : EditorPage(parent), storage_(storage), project_manager_(project_manager),
+      log_(get_logger("plotter_tab")) {
+    profile_data_manager_ = open_profile_library(storage_, log_);
+
+    toolbar_ = new ToolbarWidget(this);
+    speaker_view_ = new SpeakerView(&project_manager_.get_scale_manager(), this);
+    auto_layout_manager_ =
+        std::make_unique<AutoLayoutManager>(&speaker_view_->acoustic_grid_manager());
+    speaker_view_->set_auto_layout_manager(auto_layout_manager_.get());
+    // The profile list of this manager is never shown: the zone panel offers
+    // the create and edit flows.
+    profile_ui_manager_ = new SpeakerProfileUIManager(
+        new QListWidget(this), profile_data_manager_.get(), nullptr, nullptr, nullptr, this);
+    profile_ui_manager_->setParent(this);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(toolbar_);
+    auto* row_host = new QWidget(this);
+    row_host->setObjectName(QStringLiteral("plotter_body"));
+    row_host->setStyleSheet(
+        QStringLiteral("QWidget#plotter_body { background: %1; }").arg(Colors::BG_SECONDARY));
+    auto* row = new QHBoxLayout(row_host);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->setSpacing(8);
+    row->addWidget(build_left_panel());
+    row->addWidget(build_view_card(), 1);
+    row->addWidget(build_right_panel());
+    page->addWidget(row_host, 1);
+
+    auto* status_row = new QHBoxLayout;
+    status_row->setContentsMargins(8, 0, 8, 0);
+    status_label_ = new QLabel(QStringLiteral("No project selected"), this);
+    status_label_->setAlignment(Qt::AlignCenter);
+    summary_label_ = new QLabel(this);
+    summary_label_->setObjectName(QStringLiteral("zone_summary"));
+    summary_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    status_row->addStretch(1);
+    status_row->addWidget(status_label_, 2);
+    status_row->addWidget(summary_label_, 1);
+    auto* status_host = new QWidget(this);
+    status_host->setFixedHeight(18);
+    status_host->setLayout(status_row);
+    page->addWidget(status_host);
+
+    connect_components();
+    bind_shortcuts();
+}
+
+PlotterTab::~PlotterTab() = default;
+
+QWidget* PlotterTab::build_left_panel() {
+    QWidget* panel = card(this, QStringLiteral("plotter_left_panel"));
+    panel->setMinimumWidth(200);
+    panel->setMaximumWidth(230);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(6, 6, 6, 6);
+    zone_tree_ = new QTreeWidget(panel);
+    zone_tree_->setObjectName(QStringLiteral("plotter_zone_tree"));
+    zone_tree_->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(zone_tree_);
+    zone_selection_manager_ = new ZoneSelectionManager(zone_tree_, this);
+    zone_selection_manager_->set_scale_manager(&project_manager_.get_scale_manager());
+    return panel;
+}
+
+QWidget* PlotterTab::build_view_card() {
+    QWidget* view_card = card(this, QStringLiteral("plotter_view_card"));
+    auto* layout = new QVBoxLayout(view_card);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addWidget(speaker_view_, 1);
+    heatmap_legend_ = new HeatmapLegend(view_card);
+    heatmap_legend_->hide();
+    layout->addWidget(heatmap_legend_, 0, Qt::AlignRight);
+    return view_card;
+}
+
+QWidget* PlotterTab::build_right_panel() {
+    QWidget* panel = card(this, QStringLiteral("plotter_right_panel"));
+    panel->setMinimumWidth(260);
+    panel->setMaximumWidth(290);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(12, 12, 12, 12);
+    right_panel_ = new QStackedWidget(panel);
+
+    auto* prompt = new QLabel(QStringLiteral("Select a zone\nto get started"), right_panel_);
+    prompt->setAlignment(Qt::AlignCenter);
+    prompt->setStyleSheet(QStringLiteral("color: %1;").arg(Colors::TEXT_MUTED));
+    right_panel_->addWidget(prompt);
+
+    zone_panel_ = new PlotterZonePanel(speaker_view_, profile_data_manager_.get(),
+                                       auto_layout_manager_.get(), profile_ui_manager_);
+    auto* zone_scroll = new QScrollArea(right_panel_);
+    zone_scroll->setWidget(zone_panel_);
+    zone_scroll->setWidgetResizable(true);
+    zone_scroll->setFrameShape(QFrame::NoFrame);
+    right_panel_->addWidget(zone_scroll);
+
+    speaker_panel_ = new SpeakerPropertiesPanel(right_panel_);
+    speaker_panel_->set_zone_provider([this] { return speaker_view_->current_zone(); });
+    right_panel_->addWidget(speaker_panel_);
+    right_panel_->addWidget(build_multi_selection_page());
+    obstruction_panel_ = new ObstructionPropertiesPanel(right_panel_);
+    right_panel_->addWidget(obstruction_panel_);
+    layout->addWidget(right_panel_);
+    return panel;
+}
+
+QWidget* PlotterTab::build_multi_selection_page() {
+    auto* page = new QWidget(right_panel_);
+    auto* layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    multi_label_ = new QLabel(page);
+    multi_label_->setAlignment(Qt::AlignCenter);
+    multi_label_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    layout->addWidget(multi_label_);
+    auto* delete_button = new QPushButton(QStringLiteral("\U0001F5D1 Delete Selected"), page);
+    delete_button->setObjectName(QStringLiteral("delete_selected"));
+    delete_button->setStyleSheet(ButtonStyles::get_danger_button_style());
+    connect(delete_button, &QPushButton::clicked, this, &PlotterTab::delete_selected_speakers);
+    layout->addWidget(delete_button);
+    layout->addStretch(1);
+    return page;
+}
+
+void PlotterTab::connect_components() {
+    connect(zone_selection_manager_, &ZoneSelectionManager::zone_selected, this,
+            &PlotterTab::on_zone_selected);
+    connect(zone_selection_manager_, &ZoneSelectionManager::zone_selection_cleared, this,
+            &PlotterTab::on_zone_selection_cleared);
+
+    connect(speaker_view_, &SpeakerView::speakers_selection_changed, this,
+            &PlotterTab::on_selection_changed);
+    connect(speaker_view_, &SpeakerView::speaker_selected, this, &PlotterTab::on_speaker_selected);
+    connect(speaker_view_, &SpeakerView::obstruction_selected, this,
+            &PlotterTab::on_obstruction_selected);
+    connect(speaker_view_, &SpeakerView::speaker_layout_changed, this,
+            &PlotterTab::mark_speakers_changed);
+    connect(speaker_view_, &SpeakerView::obstruction_layout_changed, this,
+            &PlotterTab::mark_obstructions_changed);
+    connect(speaker_view_, &SpeakerView::status_message, this, &PlotterTab::set_status);
+
+    connect(toolbar_, &ToolbarWidget::show_coverage_toggled, this, [this](bool on) {
+        speaker_view_->set_show_coverage(on);
+        if (on)
+            QTimer::singleShot(COVERAGE_DISPLAY_DELAY_MS, speaker_view_,
+                               &SpeakerView::force_coverage_display);
+    });
+    connect(toolbar_, &ToolbarWidget::coverage_mode_changed, this, &PlotterTab::on_coverage_mode);
+    connect(toolbar_, &ToolbarWidget::show_measurements_toggled, speaker_view_,
+            &SpeakerView::set_measurements_visible);
+    connect(toolbar_, &ToolbarWidget::auto_layout_requested, this,
+            &PlotterTab::open_auto_layout_dialog);
+    connect(toolbar_, &ToolbarWidget::clear_speakers_requested, this, &PlotterTab::clear_speakers);
+    connect(toolbar_, &ToolbarWidget::obstruct_mode_toggled, this,
+            &PlotterTab::on_obstruct_toggled);
+    connect(toolbar_, &ToolbarWidget::save_layout_requested, this, &PlotterTab::on_save_layout);
+
+    connect(speaker_panel_, &SpeakerPropertiesPanel::property_changed, this,
+            &PlotterTab::on_speaker_property);
+    connect(obstruction_panel_, &ObstructionPropertiesPanel::property_changed, this,
+            &PlotterTab::on_obstruction_property);
+    connect(zone_panel_, &PlotterZonePanel::pendant_height_changed, this, [this] {
+        project_manager_.project_modified = true;
+        emit speaker_layout_changed();
+    });
+    connect(profile_ui_manager_, &SpeakerProfileUIManager::profile_library_changed, zone_panel_,
+            &PlotterZonePanel::populate_profiles);
+}
+
+void PlotterTab::bind_shortcuts() {
+    // Save stays with the window's File > Save, which also writes the layouts.
+    const auto bind = [this](QKeySequence::StandardKey key, bool undo) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, undo] { undo_or_redo(undo); });
+    };
+    bind(QKeySequence::Undo, true);
+    bind(QKeySequence::Redo, false);
+}
+
+NavigationBar* PlotterTab::toolbar() const {
+    return toolbar_->navigation();
+}
+
+int PlotterTab::current_panel() const {
+    return right_panel_->currentIndex();
+}
+
+QString PlotterTab::status_text() const {
+    return status_label_->text();
+}
+
+QString PlotterTab::summary_text() const {
+    return summary_label_->text();
+}
+
+QString PlotterTab::multi_selection_text() const {
+    return multi_label_->text();
+}
+
+ProjectDocument* PlotterTab::document() const {
+    return document_attached_ ? project_manager_.get_current_project_data() : nullptr;
+}
+
+// --- project and zones ----------------------------------------------------------
+
+void PlotterTab::set_current_project(const QString& project_id, const QString& project_name) {
+    current_project_id_ = project_id;
+    speaker_view_->clear_zone();
+    speaker_view_->background_manager().clear_background();
+    speaker_view_->set_layout_data(Json::object());
+    speaker_view_->obstruction_manager()->load_obstructions(Json::object());
+    speaker_view_->set_selected_speaker_id(QString());
+    zone_selection_manager_->load_zones({});
+    zone_selection_manager_->clear_selection();
+    profile_ui_manager_->clear_selection();
+    speaker_panel_->clear();
+    obstruction_panel_->clear();
+    layouts_loaded_ = false;
+    document_attached_ = false;
+    right_panel_->setCurrentIndex(PANEL_EMPTY);
+    set_status(project_name.isEmpty() ? QStringLiteral("No project selected")
+                                      : QStringLiteral("Project: %1").arg(project_name));
+    if (!project_id.isEmpty())
+        load_zones_for_project(project_id);
+    project_manager_.project_modified = false;
+    project_manager_.zones_modified = false;
+    update_summary();
+}
+
+void PlotterTab::load_zones_for_project(const QString& project_id) {
+    ProjectDocument* open = project_manager_.get_current_project_data();
+    if (project_id.isEmpty() || open == nullptr)
+        return;
+    try {
+        const ZonesData* zones = open->zones_data();
+        if (zones == nullptr || zones->zones().isEmpty()) {
+            zone_selection_manager_->load_zones({});
+            zone_selection_manager_->clear_selection();
+            return;
+        }
+        document_attached_ = true;
+        zone_selection_manager_->load_zones(zones->zones());
+        set_ui_enabled(true);
+    } catch (const std::exception& error) {
+        LOG_ERROR(log_, "Error loading zones for project: {}", error.what());
+        zone_selection_manager_->clear_selection();
+    }
+}
+
+void PlotterTab::refresh_zones() {
+    if (refreshing_)
+        return;
+    refreshing_ = true;
+    try {
+        // Zones drawn since the project was opened make a document worth
+        // showing even when it had none before.
+        ProjectDocument* open = project_manager_.get_current_project_data();
+        if (open != nullptr && !current_project_id_.isEmpty() && open->zones_data() != nullptr)
+            document_attached_ = true;
+        if (ProjectDocument* attached = document()) {
+            const ZonesData* zones = attached->zones_data();
+            zone_selection_manager_->refresh_zones(zones ? zones->zones() : QList<ZoneRecord>());
+            set_ui_enabled(true);
+            show_coverage_now();
+        }
+    } catch (const std::exception& error) {
+        LOG_ERROR(log_, "Error refreshing zones: {}", error.what());
+    }
+    refreshing_ = false;
+}
+
+void PlotterTab::on_zone_selected(const ZoneRecord& zone) {
+    try {
+        load_layouts_once();
+        speaker_view_->set_current_zone(zone);
+        show_coverage_now();
+        right_panel_->setCurrentIndex(PANEL_ZONE);
+        zone_panel_->show_zone(zone);
+        zone_panel_->populate_profiles();
+        zone_panel_->update_preview();
+        update_summary();
+        speaker_view_->update();
+        QApplication::processEvents();
+    } catch (const std::exception& error) {
+        LOG_ERROR(log_, "Error handling zone selection: {}", error.what());
+    }
+}
+
+void PlotterTab::load_layouts_once() {
+    const ProjectDocument* attached = document();
+    if (layouts_loaded_ || attached == nullptr)
+        return;
+    if (const ZonesData* zones = attached->zones_data()) {
+        const QString path = zones->background_path().value_or(QString());
+        if (!path.isEmpty() && QFileInfo::exists(path) && !speaker_view_->load_background(path))
+            set_status(QStringLiteral("Floor plan not shown: %1")
+                           .arg(speaker_view_->background_manager().last_error()));
+    }
+    if (attached->contains("speaker_layout"))
+        speaker_view_->load_speaker_layout(attached->value("speaker_layout"));
+    if (attached->contains("obstruction_layout"))
+        speaker_view_->load_obstruction_layout(attached->value("obstruction_layout"));
+    layouts_loaded_ = true;
+}
+
+void PlotterTab::show_coverage_now() {
+    if (toolbar_->coverage_mode() == SpeakerView::VIZ_HEATMAP)
+        return; // the heatmap replaces the circles until the user switches back
+    speaker_view_->set_show_coverage(true);
+    speaker_view_->force_coverage_display();
+}
+
+void PlotterTab::on_zone_selection_cleared() {
+    speaker_view_->clear_zone();
+    right_panel_->setCurrentIndex(PANEL_EMPTY);
+    update_summary();
+}
+
+void PlotterTab::set_ui_enabled(bool enabled) {
+    toolbar_->set_actions_enabled(enabled);
+    zone_panel_->set_controls_enabled(enabled);
+    zone_tree_->setEnabled(enabled);
+    QApplication::processEvents();
+}
+
+bool PlotterTab::has_unsaved_changes() const {
+    return project_manager_.has_unsaved_changes();
+}
+
+// --- selection and the right panel -----------------------------------------------
+
+void PlotterTab::on_selection_changed(const QStringList& ids) {
+    if (ids.isEmpty()) {
+        speaker_panel_->clear();
+        right_panel_->setCurrentIndex(speaker_view_->current_zone() ? PANEL_ZONE : PANEL_EMPTY);
+    } else if (ids.size() == 1) {
+        if (const Json* record = speaker_view_->speaker_data_manager()->get_speaker(ids.first()))
+            speaker_panel_->show_speaker_properties(record);
+        right_panel_->setCurrentIndex(PANEL_SPEAKER_SINGLE);
+    } else {
+        multi_label_->setText(QStringLiteral("%1 speakers selected").arg(ids.size()));
+        right_panel_->setCurrentIndex(PANEL_SPEAKER_MULTI);
+    }
+}
+
+void PlotterTab::on_speaker_selected(const QString& id) {
+    if (id.isEmpty()) {
+        speaker_panel_->clear();
+        return;
+    }
+    if (speaker_view_->selected_speaker_ids().size() != 1)
+        return;
+    const Json* record = speaker_view_->speaker_data_manager()->get_speaker(id);
+    if (!record) {
+        speaker_panel_->clear();
+        return;
+    }
+    speaker_panel_->show_speaker_properties(record);
+    right_panel_->setCurrentIndex(PANEL_SPEAKER_SINGLE);
+}
+
+void PlotterTab::on_obstruction_selected(const QString& id) {
+    if (!id.isEmpty()) {
+        if (const Json* record = speaker_view_->obstruction_manager()->get_selected_obstruction()) {
+            obstruction_panel_->show_obstruction_properties(record);
+            right_panel_->setCurrentIndex(PANEL_OBSTRUCTION);
+        }
+        return;
+    }
+    obstruction_panel_->clear();
+    show_panel_for_speaker_selection();
+}
+
+void PlotterTab::show_panel_for_speaker_selection() {
+    const QStringList& ids = speaker_view_->selected_speaker_ids();
+    if (ids.size() == 1) {
+        if (const Json* record = speaker_view_->speaker_data_manager()->get_speaker(ids.first()))
+            speaker_panel_->show_speaker_properties(record);
+        right_panel_->setCurrentIndex(PANEL_SPEAKER_SINGLE);
+    } else if (ids.size() > 1) {
+        multi_label_->setText(QStringLiteral("%1 speakers selected").arg(ids.size()));
+        right_panel_->setCurrentIndex(PANEL_SPEAKER_MULTI);
+    } else {
+        right_panel_->setCurrentIndex(speaker_view_->current_zone() ? PANEL_ZONE : PANEL_EMPTY);
+    }
+}
+
+// --- edits --------------------------------------------------------------------------
+
+void PlotterTab::on_speaker_property(const QString& id, const QString& name, const Json& value) {
+    try {
+        if (name == QStringLiteral("delete")) {
+            delete_selected_speakers();
+            return;
+        }
+        if (speaker_view_->speaker_data_manager()->update_speaker(id, name, value)) {
+            speaker_view_->heatmap_renderer().invalidate_cache();
+            speaker_view_->request_repaint();
+            mark_speakers_changed();
+        }
+    } catch (const std::exception& error) {
+        LOG_ERROR(log_, "Error updating speaker property: {}", error.what());
+    }
+}
+
+void PlotterTab::on_obstruction_property(const QString& id, const QString& name,
+                                         const Json& value) {
+    try {
+        if (name == QStringLiteral("delete")) {
+            speaker_view_->delete_selected_obstruction();
+            mark_obstructions_changed();
+            return;
+        }
+        if (speaker_view_->obstruction_manager()->update_obstruction(id, name, value)) {
+            speaker_view_->request_repaint();
+            mark_obstructions_changed();
+        }
+    } catch (const std::exception& error) {
+        LOG_ERROR(log_, "Error updating obstruction property: {}", error.what());
+    }
+}
+
+void PlotterTab::delete_selected_speakers() {
+    speaker_view_->delete_selected_speakers();
+    mark_speakers_changed();
+}
+
+void PlotterTab::open_auto_layout_dialog() {
+    const auto& zone = speaker_view_->current_zone();
+    if (!zone)
+        return;
+    const ZoneRecord target = *zone;
+    AutoLayoutDialog dialog(target, profile_data_manager_.get(), auto_layout_manager_.get(),
+                            zone_panel_->chosen_profile(), this);
+    if (DialogResponder::run(dialog) != QDialog::Accepted)
+        return;
+    const std::optional<AutoLayoutChoice> choice = dialog.get_result();
+    if (!choice)
+        return;
+    // Replacing a zone's speakers is undoable like every other change.
+    speaker_view_->speaker_data_manager()->push_undo_snapshot();
+    speaker_view_->set_grid_type(choice->grid_type);
+    speaker_view_->run_auto_layout(target, &choice->profile, choice->overlap_pct,
+                                   choice->layout_method);
+}
+
+void PlotterTab::clear_speakers() {
+    const auto& zone = speaker_view_->current_zone();
+    if (!zone)
+        return;
+    const int count = speaker_view_->speaker_data_manager()->get_speaker_count();
+    if (count == 0)
+        return;
+    const QString name = zone->name_or(QString());
+    if (!ConfirmDialog::ask(this, QStringLiteral("Clear Speakers"),
+                            QStringLiteral("Remove all %1 speakers from '%2'?")
+                                .arg(count)
+                                .arg(name.isEmpty() ? QStringLiteral("this zone") : name),
+                            QStringLiteral("Remove All"), QStringLiteral("Cancel"), true))
+        return;
+    speaker_view_->clear_all_speakers();
+    mark_speakers_changed();
+}
+
+void PlotterTab::on_obstruct_toggled(bool on) {
+    if (!on) {
+        if (speaker_view_->placing_obstruction())
+            speaker_view_->set_placing_obstruction(false);
+        return;
+    }
+    toolbar_->set_obstruct_mode(false);
+    ObstructionDialog dialog(this);
+    if (DialogResponder::run(dialog) != QDialog::Accepted)
+        return;
+    const std::optional<ObstructionChoice> choice = dialog.get_result();
+    if (!choice)
+        return;
+    if (speaker_view_->placement_manager()->start_obstruction_placement(choice->type,
+                                                                        choice->radius_inches))
+        toolbar_->set_obstruct_mode(true);
+}
+
+void PlotterTab::on_coverage_mode(const QString& mode) {
+    speaker_view_->set_viz_mode(mode);
+    heatmap_legend_->setVisible(mode == SpeakerView::VIZ_HEATMAP);
+    toolbar_->set_show_coverage_checked(true);
+}
+
+void PlotterTab::undo_or_redo(bool undo) {
+    SpeakerDataManager* speakers = speaker_view_->speaker_data_manager();
+    const bool done = undo ? speakers->undo() : speakers->redo();
+    if (!done) {
+        QApplication::beep();
+        return;
+    }
+    speaker_view_->heatmap_renderer().invalidate_cache();
+    if (speaker_view_->current_zone())
+        right_panel_->setCurrentIndex(PANEL_ZONE);
+    mark_speakers_changed();
+}
+
+void PlotterTab::mark_speakers_changed() {
+    project_manager_.project_modified = true;
+    update_summary();
+    emit speaker_layout_changed();
+}
+
+void PlotterTab::mark_obstructions_changed() {
+    project_manager_.project_modified = true;
+    emit obstruction_layout_changed();
+}
+
+void PlotterTab::update_summary() {
+    const auto statistics = speaker_view_->current_zone()
+                                ? speaker_view_->speaker_data_manager()->get_speaker_statistics()
+                                : std::nullopt;
+    if (!statistics) {
+        summary_label_->clear();
+        return;
+    }
+    summary_label_->setText(QStringLiteral("%1 speaker%2 \u00B7 %3 W")
+                                .arg(statistics->total_count)
+                                .arg(statistics->total_count == 1 ? "" : "s")
+                                .arg(format::fixed(statistics->total_power, 1)));
+}
+
+void PlotterTab::set_status(const QString& text) {
+    status_label_->setText(text);
+}
+
+// --- saving -----------------------------------------------------------------------
+
+Json PlotterTab::speaker_layout_for_save() const {
+    return speaker_layout::for_document(speaker_view_->layout_data());
+}
+
+Json PlotterTab::obstruction_layout_for_save() const {
+    return speaker_view_->get_obstruction_layout();
+}
+
+bool PlotterTab::on_save_layout() {
+    if (project_manager_.get_current_project_id().is_null()) {
+        AlertDialog::show_warning(
+            this, QStringLiteral("No Project"),
+            QStringLiteral("Please select a project before saving the layout."));
+        return false;
+    }
+    // The toolbar's Save has just saved the whole project, layouts included;
+    // writing it again would only spend a backup.
+    if (!project_manager_.has_unsaved_changes()) {
+        set_status(QStringLiteral("Layout saved successfully"));
+        return true;
+    }
+    try {
+        // Until a zone was opened here the view holds none of the project's
+        // layouts; the stored ones are saved as they are.
+        if (layouts_loaded_ && !project_manager_.update_project_data(
+                                   speaker_layout_for_save(), QStringLiteral("speaker_layout"))) {
+            AlertDialog::show_error(this, QStringLiteral("Error"),
+                                    QStringLiteral("Failed to update speaker layout data"));
+            return false;
+        }
+        if (layouts_loaded_ &&
+            !project_manager_.update_project_data(obstruction_layout_for_save(),
+                                                  QStringLiteral("obstruction_layout"))) {
+            AlertDialog::show_error(this, QStringLiteral("Error"),
+                                    QStringLiteral("Failed to update obstruction layout data"));
+            return false;
+        }
+        if (!project_manager_.save_project()) {
+            set_status(QStringLiteral("Failed to save layout"));
+            return false;
+        }
+        set_status(QStringLiteral("Layout saved successfully"));
+        project_manager_.project_modified = false;
+        return true;
+    } catch (const std::exception& error) {
+        LOG_ERROR(log_, "Error saving layout: {}", error.what());
+        AlertDialog::show_error(this, QStringLiteral("Error"),
+                                QStringLiteral("Failed to save layout: %1").arg(error.what()));
+        return false;
+    }
+}
+
+} // namespace divuzez

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "core/support/json_io.h"
+#include "core/support/logger.h"
+#include "core/zones/zone_record.h"
+#include "ui/editor/editor_page.h"
+
+#include <QStringList>
+#include <memory>
+
+class QLabel;
+class QStackedWidget;
+class QTreeWidget;
+
+namespace divuzez {
+
+class AutoLayoutManager;
+class HeatmapLegend;
+class ObstructionPropertiesPanel;
+class PlotterZonePanel;
+class ProjectDocument;
+class ProjectManager;
+class SpeakerProfileManager;
+class SpeakerProfileUIManager;
+class SpeakerPropertiesPanel;
+class SpeakerView;
+class Storage;
+class ToolbarWidget;
+class ZoneSelectionManager;
+
+// The editor's "Speaker Plotter" page: the zone tree on the left, the
+// speaker view in the middle, a right panel that follows the selection (a
+// prompt, the zone's layout controls, one speaker, several speakers, one
+// obstruction) and the plotter toolbar on top. It reads the zones, floor plan
+// and layouts from the open project and writes the layouts back into it.
+class PlotterTab : public EditorPage {
+    Q_OBJECT
+
+public:
+    static constexpr int PANEL_EMPTY = 0;
+    static constexpr int PANEL_ZONE = 1;
+    static constexpr int PANEL_SPEAKER_SINGLE = 2;
+    static constexpr int PANEL_SPEAKER_MULTI = 3;
+    static constexpr int PANEL_OBSTRUCTION = 4;
+    static constexpr int COVERAGE_DISPLAY_DELAY_MS = 100;
+
+    PlotterTab(Storage& storage, ProjectManager& project_manager, QWidget* parent = nullptr);
+    ~PlotterTab() override;
+
+    NavigationBar* toolbar() const override;
+    ToolbarWidget* plotter_toolbar() const { return toolbar_; }
+    SpeakerView* speaker_view() const { return speaker_view_; }
+    ZoneSelectionManager* zone_selection_manager() const { return zone_selection_manager_; }
+    PlotterZonePanel* zone_panel() const { return zone_panel_; }
+    SpeakerPropertiesPanel* speaker_panel() const { return speaker_panel_; }
+    ObstructionPropertiesPanel* obstruction_panel() const { return obstruction_panel_; }
+    SpeakerProfileManager& profile_data_manager() const { return *profile_data_manager_; }
+    SpeakerProfileUIManager* speaker_profile_ui_manager() const { return profile_ui_manager_; }
+    QString current_project_id() const { return current_project_id_; }
+    int current_panel() const;
+    QString status_text() const;
+    QString summary_text() const;
+    QString multi_selection_text() const;
+
+    void set_current_project(const QString& project_id, const QString& project_name) override;
+    void load_zones_for_project(const QString& project_id);
+    // Reloads the zone tree from the open document, keeping the selected zone.
+    void refresh_zones();
+    // Writes the layouts into the open project and saves it.
+    bool on_save_layout();
+    void set_ui_enabled(bool enabled);
+    bool has_unsaved_changes() const;
+
+    // Whether the open project's floor plan and layouts have been handed to
+    // the speaker view (on the first zone selection); until then the stored
+    // layouts are the project's.
+    bool layouts_loaded() const { return layouts_loaded_; }
+    // The layouts as they are saved: zones without speakers left out, every
+    // visited zone's obstructions kept.
+    Json speaker_layout_for_save() const;
+    Json obstruction_layout_for_save() const;
+
+signals:
+    void speaker_layout_changed();
+    void obstruction_layout_changed();
+
+private:
+    QWidget* build_left_panel();
+    QWidget* build_view_card();
+    QWidget* build_right_panel();
+    QWidget* build_multi_selection_page();
+    void connect_components();
+    void bind_shortcuts();
+
+    ProjectDocument* document() const;
+    void on_zone_selected(const ZoneRecord& zone);
+    void load_layouts_once();
+    void show_coverage_now();
+    void on_zone_selection_cleared();
+    void on_selection_changed(const QStringList& ids);
+    void on_speaker_selected(const QString& id);
+    void on_obstruction_selected(const QString& id);
+    void show_panel_for_speaker_selection();
+    void on_speaker_property(const QString& id, const QString& name, const Json& value);
+    void on_obstruction_property(const QString& id, const QString& name, const Json& value);
+    void delete_selected_speakers();
+    void open_auto_layout_dialog();
+    void clear_speakers();
+    void on_obstruct_toggled(bool on);
+    void on_coverage_mode(const QString& mode);
+    void undo_or_redo(bool undo);
+    void mark_speakers_changed();
+    void mark_obstructions_changed();
+    void update_summary();
+    void set_status(const QString& text);
+
+    Storage& storage_;
+    ProjectManager& project_manager_;
+    std::unique_ptr<SpeakerProfileManager> profile_data_manager_;
+    std::unique_ptr<AutoLayoutManager> auto_layout_manager_;
+    QString current_project_id_;
+    bool document_attached_ = false;
+    bool layouts_loaded_ = false;
+    bool refreshing_ = false;
+
+    ToolbarWidget* toolbar_ = nullptr;
+    SpeakerView* speaker_view_ = nullptr;
+    HeatmapLegend* heatmap_legend_ = nullptr;
+    QTreeWidget* zone_tree_ = nullptr;
+    ZoneSelectionManager* zone_selection_manager_ = nullptr;
+    SpeakerProfileUIManager* profile_ui_manager_ = nullptr;
+    QStackedWidget* right_panel_ = nullptr;
+    PlotterZonePanel* zone_panel_ = nullptr;
+    SpeakerPropertiesPanel* speaker_panel_ = nullptr;
+    ObstructionPropertiesPanel* obstruction_panel_ = nullptr;
+    QLabel* multi_label_ = nullptr;
+    QLabel* status_label_ = nullptr;
+    QLabel* summary_label_ = nullptr;
+    Logger log_;
+};
+
+} // namespace divuzez

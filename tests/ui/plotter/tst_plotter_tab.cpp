@@ -1,0 +1,268 @@
+#include "core/acoustics/speaker_profile_manager.h"
+#include "core/persistence/project_manager.h"
+#include "core/persistence/storage.h"
+#include "core/plotter/obstruction_data_manager.h"
+#include "core/plotter/speaker_data_manager.h"
+#include "support/dialog_script.h"
+#include "support/test_env.h"
+#include "ui/plotter/plotter_tab.h"
+#include "ui/plotter/plotter_zone_panel.h"
+#include "ui/plotter/speaker_view.h"
+#include "ui/plotter_panels/speaker_properties_panel.h"
+#include "ui/plotter_panels/toolbar_widget.h"
+#include "ui/plotter_panels/zone_selection_manager.h"
+
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QTreeWidget>
+
+using namespace divuzez;
+using divuzez::test::DialogScript;
+
+namespace {
+
+// Two zones; the first has two speakers and a column stored.
+Json project_with_layouts(int id) {
+    const Json square = Json::array({{0, 0}, {600, 0}, {600, 400}, {0, 400}});
+    return Json{
+        {"id", id},
+        {"name", "Bistro"},
+        {"zones_data",
+         {{"scale_factor", 12.0},
+          {"zones",
+           Json::array(
+               {{{"id", 11}, {"name", "Dining"}, {"points", square}, {"ceiling_height", 10.0}},
+                {{"id", "bar-zone"}, {"name", "Bar"}, {"points", square}}})}}},
+        {"speaker_layout",
+         {{"11",
+           {{"s1", {{"id", "s1"}, {"position", {100, 100}}, {"type", "In-Ceiling"}, {"power", 15}}},
+            {"s2",
+             {{"id", "s2"}, {"position", {300, 100}}, {"type", "In-Ceiling"}, {"power", 15}}}}},
+          {"gone", {{"g1", {{"id", "g1"}, {"position", {1, 1}}}}}}}},
+        {"obstruction_layout",
+         {{"11",
+           {{"o1",
+             {{"id", "o1"},
+              {"position", {500, 300}},
+              {"type", "Column"},
+              {"radius", 12.0},
+              {"notes", ""}}}}}}}};
+}
+
+struct PlotterTabFixture {
+    std::unique_ptr<Storage> storage;
+    std::unique_ptr<ProjectManager> manager;
+    std::unique_ptr<PlotterTab> tab;
+
+    PlotterTabFixture() {
+        QDir(QDir::homePath() + QStringLiteral("/.Zariduvi")).removeRecursively();
+        storage = std::make_unique<Storage>();
+        manager = std::make_unique<ProjectManager>(*storage);
+        tab = std::make_unique<PlotterTab>(*storage, *manager);
+        tab->resize(1400, 900);
+    }
+
+    void open(const Json& project) const {
+        QVERIFY(storage->save_project(project));
+        QVERIFY(manager->load_project(project["id"]));
+        tab->set_current_project(QString::number(project["id"].get<int>()),
+                                 QString::fromStdString(project["name"].get<std::string>()));
+    }
+
+    bool select(const QString& zone_id) const {
+        return tab->zone_selection_manager()->select_zone_by_id(zone_id);
+    }
+    SpeakerView& view() const { return *tab->speaker_view(); }
+    SpeakerDataManager& speakers() const { return *view().speaker_data_manager(); }
+    Json stored() const {
+        return storage->load_project(manager->get_current_project_id())->to_json();
+    }
+};
+
+} // namespace
+
+class TestPlotterTab : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opening_a_project_lists_zones_and_loads_layouts_on_first_selection() {
+        PlotterTabFixture f;
+        f.open(project_with_layouts(5001));
+        QCOMPARE(f.tab->zone_selection_manager()->get_zone_count(), 2);
+        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_EMPTY);
+        QVERIFY(!f.tab->layouts_loaded());
+        QCOMPARE(f.tab->status_text(), QStringLiteral("Project: Bistro"));
+
+        QVERIFY(f.select(QStringLiteral("11")));
+        QVERIFY(f.tab->layouts_loaded());
+        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_ZONE);
+        QCOMPARE(f.speakers().get_speaker_count(), 2);
+        QCOMPARE(f.view().obstruction_manager()->obstructions().size(), 1u);
+        QVERIFY(!f.manager->has_unsaved_changes());
+        QCOMPARE(f.tab->summary_text(), QStringLiteral("2 speakers \u00B7 30.0 W"));
+    }
+
+    void switching_projects_forgets_the_previous_layouts() {
+        PlotterTabFixture f;
+        f.open(project_with_layouts(5002));
+        QVERIFY(f.select(QStringLiteral("11")));
+        Json bare = project_with_layouts(5003);
+        bare.erase("speaker_layout");
+        bare.erase("obstruction_layout");
+        f.open(bare);
+        QVERIFY(f.select(QStringLiteral("11")));
+        QCOMPARE(f.speakers().get_speaker_count(), 0);
+        QVERIFY(f.view().obstruction_manager()->obstructions().empty());
+
+        QVERIFY(f.tab->on_save_layout()); // nothing changed: nothing to write
+        f.speakers().add_speaker(50, 50);
+        QVERIFY(f.manager->has_unsaved_changes());
+        QVERIFY(f.tab->on_save_layout());
+        const Json saved = f.stored();
+        QCOMPARE(saved["speaker_layout"].size(), 1u);
+        QVERIFY(saved["speaker_layout"].contains("11"));
+        QVERIFY(saved["obstruction_layout"].dump().find("o1") == std::string::npos);
+    }
+
+    void a_project_without_zones_shows_the_prompt() {
+        PlotterTabFixture f;
+        f.open(project_with_layouts(5004));
+        Json empty = project_with_layouts(5005);
+        empty.erase("zones_data");
+        f.open(empty);
+        QCOMPARE(f.tab->zone_selection_manager()->get_zone_count(), 0);
+        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_EMPTY);
+    }
+
+    void the_right_panel_follows_the_selection() {
+        PlotterTabFixture f;
+        f.open(project_with_layouts(5006));
+        QVERIFY(f.select(QStringLiteral("11")));
+        f.view().select_speaker_by_click(QStringLiteral("s1"), false);
+        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_SPEAKER_SINGLE);
+        f.view().select_speaker_by_click(QStringLiteral("s2"), true);
+        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_SPEAKER_MULTI);
+        QCOMPARE(f.tab->multi_selection_text(), QStringLiteral("2 speakers selected"));
+        f.view().set_obstruction_selection(QStringLiteral("o1"));
+        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_OBSTRUCTION);
+        f.view().set_obstruction_selection(QString());
+        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_SPEAKER_MULTI);
+        f.view().select_speaker_by_click(QString(), false);
+        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_ZONE);
+        f.tab->zone_selection_manager()->clear_selection();
+        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_EMPTY);
+    }
+
+    void property_edits_mark_the_project_and_undo_beeps_when_empty() {
+        PlotterTabFixture f;
+        f.open(project_with_layouts(5007));
+        QVERIFY(f.select(QStringLiteral("11")));
+        QSignalSpy changed(f.tab.get(), &PlotterTab::speaker_layout_changed);
+        f.view().select_speaker_by_click(QStringLiteral("s1"), false);
+        f.speakers().push_undo_snapshot();
+        emit f.tab->speaker_panel()->property_changed(QStringLiteral("s1"), QStringLiteral("power"),
+                                                      Json(30.0));
+        QCOMPARE((*f.speakers().get_speaker(QStringLiteral("s1")))["power"].get<double>(), 30.0);
+        QVERIFY(f.manager->project_modified);
+        QVERIFY(changed.count() >= 1);
+
+        f.tab->show();
+        f.tab->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.tab.get()));
+        f.view().setFocus();
+        QTest::keySequence(f.tab.get(), QKeySequence::Undo);
+        QCOMPARE((*f.speakers().get_speaker(QStringLiteral("s1")))["power"].get<int>(), 15);
+        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_ZONE);
+        QTest::keySequence(f.tab.get(), QKeySequence::Redo);
+        QCOMPARE((*f.speakers().get_speaker(QStringLiteral("s1")))["power"].get<double>(), 30.0);
+        QVERIFY(!f.speakers().redo());
+    }
+
+    void clearing_asks_first_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("left");
+        QTest::newRow("confirmed") << "Remove All" << 0;
+        QTest::newRow("cancelled") << DialogScript::REJECT << 2;
+    }
+    void clearing_asks_first() {
+        QFETCH(QString, answer);
+        QFETCH(int, left);
+        PlotterTabFixture f;
+        f.open(project_with_layouts(5008));
+        QVERIFY(f.select(QStringLiteral("11")));
+        DialogScript dialogs;
+        dialogs.answer(answer);
+        emit f.tab->plotter_toolbar()->clear_speakers_requested();
+        QCOMPARE(dialogs.seen().size(), 1);
+        QCOMPARE(dialogs.seen().first().message,
+                 QStringLiteral("Remove all 2 speakers from 'Dining'?"));
+        QCOMPARE(f.speakers().get_speaker_count(), left);
+
+        QVERIFY(f.select(QStringLiteral("bar-zone")));
+        emit f.tab->plotter_toolbar()->clear_speakers_requested(); // no speakers: no question
+        QCOMPARE(dialogs.seen().size(), 1);
+    }
+
+    void cancelling_the_obstruction_dialog_leaves_obstruct_off() {
+        PlotterTabFixture f;
+        f.open(project_with_layouts(5009));
+        QVERIFY(f.select(QStringLiteral("11")));
+        DialogScript dialogs;
+        dialogs.answer(DialogScript::REJECT);
+        f.tab->plotter_toolbar()->set_obstruct_mode(true);
+        emit f.tab->plotter_toolbar()->obstruct_mode_toggled(true);
+        QVERIFY(!f.tab->plotter_toolbar()->is_obstruct_mode());
+        QVERIFY(!f.view().placing_obstruction());
+
+        dialogs.answer(QStringLiteral("Start Placing"));
+        emit f.tab->plotter_toolbar()->obstruct_mode_toggled(true);
+        QVERIFY(f.tab->plotter_toolbar()->is_obstruct_mode());
+        QVERIFY(f.view().placing_obstruction());
+    }
+
+    void generate_layout_replaces_speakers_after_asking() {
+        PlotterTabFixture f;
+        f.open(project_with_layouts(5010));
+        QVERIFY(f.select(QStringLiteral("11")));
+        PlotterZonePanel* panel = f.tab->zone_panel();
+        QVERIFY(panel->chosen_profile()); // the installed profiles are listed
+        QVERIFY(panel->can_generate());
+        const int expected = panel->preview().first;
+        DialogScript dialogs;
+        dialogs.answer(QStringLiteral("Place Speakers"));
+        panel->generate_layout();
+        QCOMPARE(f.speakers().get_speaker_count(), expected);
+        QVERIFY(f.manager->project_modified);
+        QVERIFY(f.speakers().undo());
+        QCOMPARE(f.speakers().get_speaker_count(), 2);
+    }
+
+    void refresh_keeps_the_zone_and_reaches_new_geometry() {
+        PlotterTabFixture f;
+        f.open(project_with_layouts(5011));
+        QVERIFY(f.select(QStringLiteral("11")));
+        ZonesData* zones = f.manager->get_current_project_data()->zones_data();
+        zones->zones()[0].set_points(
+            QPolygonF({QPointF(0, 0), QPointF(900, 0), QPointF(900, 400)}));
+        f.tab->refresh_zones();
+        QVERIFY(f.view().current_zone());
+        QCOMPARE(f.view().current_zone()->points().size(), 3);
+        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_ZONE);
+    }
+
+    void pendant_height_edit_marks_the_project() {
+        PlotterTabFixture f;
+        f.open(project_with_layouts(5012));
+        QVERIFY(f.select(QStringLiteral("11")));
+        auto* spin =
+            f.tab->zone_panel()->findChild<QDoubleSpinBox*>(QStringLiteral("pendant_height"));
+        QVERIFY(spin);
+        QCOMPARE(spin->maximum(), 9.0); // a foot below the 10 ft ceiling
+        spin->setValue(7.5);
+        QCOMPARE(f.view().current_zone()->pendant_height_or(0), 7.5);
+        QVERIFY(f.manager->project_modified);
+    }
+};
+
+DZ_TEST_MAIN(TestPlotterTab)
+#include "tst_plotter_tab.moc"
