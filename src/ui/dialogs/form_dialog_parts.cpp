@@ -1,6 +1,7 @@
 #include "ui/dialogs/form_dialog_parts.h"
 
 #include "ui/dialogs/project_dialog_style.h"
+#include "ui/styles/border_radius.h"
 #include "ui/styles/button_styles.h"
 #include "ui/styles/colors.h"
 #include "ui/styles/spacing.h"
@@ -25,12 +26,18 @@ QString style_sheet() {
                           "QFrame#divider { background-color: %5; border: none; }\n"
                           "QLabel#section_caption { color: %4; font-size: %6px; font-weight: %3;"
                           " letter-spacing: 0.5px; }\n"
-                          "QLabel#note { color: %4; font-size: %6px; }\n")
+                          "QLabel#note { color: %4; font-size: %6px; }\n"
+                          "QDoubleSpinBox { background-color: %1; color: %7; border: 1px solid %8;"
+                          " border-radius: %9px; padding: 3px 6px; min-height: 26px; }\n"
+                          "QDoubleSpinBox:focus { border: 2px solid %10; }\n")
                .arg(Colors::WHITE)
                .arg(Typography::FONT_SIZE_LG)
                .arg(Typography::FONT_WEIGHT_SEMIBOLD)
                .arg(Colors::TEXT_SECONDARY, Colors::BORDER_LIGHT)
-               .arg(Typography::FONT_SIZE_SM);
+               .arg(Typography::FONT_SIZE_SM)
+               .arg(Colors::TEXT_PRIMARY, Colors::BORDER_MEDIUM)
+               .arg(BorderRadius::MD)
+               .arg(Colors::PRIMARY);
 }
 
 QStyle* use_fusion_style(QWidget* root) {
