@@ -161,6 +161,12 @@ void TabManager::connect_tab_signals() {
             connect(project_tab_, &ProjectTab::project_selected, zones_tab_,
                     &ZonesTab::set_current_project),
             QStringLiteral("project_tab.project_selected -> zones_tab.set_current_project"));
+        // The plotter then lists the zones page's own records, so what it
+        // changes in a zone (its id as text, the pendant height) is saved
+        // with the zones even when the plotter page is the one shown.
+        add_connection(connect(project_tab_, &ProjectTab::project_selected, this,
+                               [this] { sync_live_zones_to_project_data(); }),
+                       QStringLiteral("project_tab.project_selected -> share zones with plotter"));
         add_connection(
             connect(project_tab_, &ProjectTab::project_selected, plotter_tab_,
                     &PlotterTab::set_current_project),

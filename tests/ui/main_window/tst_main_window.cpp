@@ -1,5 +1,6 @@
 #include "core/persistence/project_manager.h"
 #include "core/persistence/storage.h"
+#include "core/plotter/speaker_data_manager.h"
 #include "support/dialog_script.h"
 #include "support/test_env.h"
 #include "ui/editor/navigation_bar.h"
@@ -8,6 +9,8 @@
 #include "ui/main_window/messages.h"
 #include "ui/main_window/tab_manager.h"
 #include "ui/plotter/plotter_tab.h"
+#include "ui/plotter/speaker_view.h"
+#include "ui/plotter_panels/zone_selection_manager.h"
 #include "ui/zones/zones_tab.h"
 
 #include <QCloseEvent>
@@ -149,6 +152,32 @@ private slots:
         const Json saved = test::read_json(storage->project_file_path(1003).value());
         QCOMPARE(saved.at("speaker_layout"), layouts.at("speaker_layout"));
         QCOMPARE(saved.at("obstruction_layout"), layouts.at("obstruction_layout"));
+    }
+
+    void save_takes_layouts_from_the_plotter_once_shown() {
+        const Json square = Json::array({{0, 0}, {600, 0}, {600, 400}, {0, 400}});
+        const Json stored = {
+            {"zones_data",
+             {{"zones", Json::array({{{"id", 7}, {"name", "Hall"}, {"points", square}}})}}},
+            {"speaker_layout",
+             {{"7", {{"s1", {{"id", "s1"}, {"position", {100, 100}}, {"type", "In-Ceiling"}}}}}}},
+            {"obstruction_layout",
+             {{"7", {{"o1", {{"id", "o1"}, {"position", {300, 300}}, {"type", "Column"}}}}}}}};
+        test::write_project(*storage, 1004, "Hall", stored);
+        MainWindow window(*storage);
+        QVERIFY(window.load_project(1004));
+        PlotterTab* plotter = window.plotter_tab();
+        QVERIFY(plotter->zone_selection_manager()->select_zone_by_id(QStringLiteral("7")));
+        QSignalSpy changed(plotter, &PlotterTab::speaker_layout_changed);
+        plotter->speaker_view()->speaker_data_manager()->add_speaker(200, 200);
+        QVERIFY(changed.count() >= 1);
+        QVERIFY(window.project_manager().has_unsaved_changes());
+        QVERIFY(window.on_save());
+        const Json saved = test::read_json(storage->project_file_path(1004).value());
+        QCOMPARE(saved.at("speaker_layout").at("7").size(), 2u);
+        QCOMPARE(saved.at("obstruction_layout"), stored.at("obstruction_layout"));
+        // The integer zone id became text when the zone was chosen.
+        QCOMPARE(saved.at("zones_data").at("zones").at(0).at("id"), Json("7"));
     }
 
     void failed_save_alerts_and_keeps_changes() {

@@ -134,8 +134,9 @@ private slots:
         QVERIFY(!window.tab_manager().initialization_complete());
         window.tab_manager().set_current_tab(1);
         QCOMPARE(window.tab_widget()->currentIndex(), 1);
+        // Each toolbar still shows the page it was built for.
         QCOMPARE(zones_bar(window)->active_tab(), 0);
-        QCOMPARE(plotter_bar(window)->active_tab(), 0);
+        QCOMPARE(plotter_bar(window)->active_tab(), 1);
     }
 
     void editor_reopens_on_last_tab() {
@@ -189,7 +190,7 @@ private slots:
         MainWindow window(*storage);
         QVERIFY(window.load_project(2001));
         window.project_manager().set_zones_modified(true);
-        plotter_bar(window)->findChild<QPushButton*>(QStringLiteral("save_button"))->click();
+        plotter_bar(window)->save_button()->click();
         QCOMPARE(window.status_label()->text(), QStringLiteral("Project saved"));
         QVERIFY(!window.project_manager().has_unsaved_changes());
     }
