@@ -18,7 +18,7 @@ namespace {
 // White buttons with a light border, filled with the primary colour when on.
 QString toggle_style() {
     return QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3;"
-                          " border-radius: %4px; padding: 4px 8px; font-size: %5px; }\n"
+                          " border-radius: %4px; padding: 4px 4px; font-size: %5px; }\n"
                           "QPushButton:hover { border-color: %6; }\n"
                           "QPushButton:checked { background-color: %6; color: %7;"
                           " border-color: %6; }\n")

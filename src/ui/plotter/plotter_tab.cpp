@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -86,9 +87,10 @@ PlotterTab::PlotterTab(Storage& storage, ProjectManager& project_manager, QWidge
     speaker_view_->set_auto_layout_manager(auto_layout_manager_.get());
     // The profile list of this manager is never shown: the zone panel offers
     // the create and edit flows.
-    profile_ui_manager_ = new SpeakerProfileUIManager(
-        new QListWidget(this), profile_data_manager_.get(), nullptr, nullptr, nullptr, this);
-    profile_ui_manager_->setParent(this);
+    auto* unseen_list = new QListWidget(this);
+    unseen_list->hide();
+    profile_ui_manager_ = new SpeakerProfileUIManager(unseen_list, profile_data_manager_.get(),
+                                                      nullptr, nullptr, nullptr, this);
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -129,13 +131,15 @@ PlotterTab::~PlotterTab() = default;
 
 QWidget* PlotterTab::build_left_panel() {
     QWidget* panel = card(this, QStringLiteral("plotter_left_panel"));
-    panel->setMinimumWidth(200);
-    panel->setMaximumWidth(230);
+    // Fixed widths: a panel that grew with its content would resize the view
+    // and move the zone under the pointer.
+    panel->setFixedWidth(LEFT_PANEL_WIDTH);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(6, 6, 6, 6);
     zone_tree_ = new QTreeWidget(panel);
     zone_tree_->setObjectName(QStringLiteral("plotter_zone_tree"));
     zone_tree_->setFrameShape(QFrame::NoFrame);
+    zone_tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(zone_tree_);
     zone_selection_manager_ = new ZoneSelectionManager(zone_tree_, this);
     zone_selection_manager_->set_scale_manager(&project_manager_.get_scale_manager());
@@ -144,20 +148,20 @@ QWidget* PlotterTab::build_left_panel() {
 
 QWidget* PlotterTab::build_view_card() {
     QWidget* view_card = card(this, QStringLiteral("plotter_view_card"));
-    auto* layout = new QVBoxLayout(view_card);
+    // The legend floats over the view's corner so that showing it does not
+    // resize the view.
+    auto* layout = new QGridLayout(view_card);
     layout->setContentsMargins(1, 1, 1, 1);
-    layout->setSpacing(0);
-    layout->addWidget(speaker_view_, 1);
+    layout->addWidget(speaker_view_, 0, 0);
     heatmap_legend_ = new HeatmapLegend(view_card);
     heatmap_legend_->hide();
-    layout->addWidget(heatmap_legend_, 0, Qt::AlignRight);
+    layout->addWidget(heatmap_legend_, 0, 0, Qt::AlignRight | Qt::AlignBottom);
     return view_card;
 }
 
 QWidget* PlotterTab::build_right_panel() {
     QWidget* panel = card(this, QStringLiteral("plotter_right_panel"));
-    panel->setMinimumWidth(260);
-    panel->setMaximumWidth(290);
+    panel->setFixedWidth(RIGHT_PANEL_WIDTH);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(12, 12, 12, 12);
     right_panel_ = new QStackedWidget(panel);
@@ -173,6 +177,9 @@ QWidget* PlotterTab::build_right_panel() {
     zone_scroll->setWidget(zone_panel_);
     zone_scroll->setWidgetResizable(true);
     zone_scroll->setFrameShape(QFrame::NoFrame);
+    zone_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    zone_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"
+                                              " { background: transparent; }"));
     right_panel_->addWidget(zone_scroll);
 
     speaker_panel_ = new SpeakerPropertiesPanel(right_panel_);
@@ -219,12 +226,8 @@ void PlotterTab::connect_components() {
             &PlotterTab::mark_obstructions_changed);
     connect(speaker_view_, &SpeakerView::status_message, this, &PlotterTab::set_status);
 
-    connect(toolbar_, &ToolbarWidget::show_coverage_toggled, this, [this](bool on) {
-        speaker_view_->set_show_coverage(on);
-        if (on)
-            QTimer::singleShot(COVERAGE_DISPLAY_DELAY_MS, speaker_view_,
-                               &SpeakerView::force_coverage_display);
-    });
+    connect(toolbar_, &ToolbarWidget::show_coverage_toggled, this,
+            &PlotterTab::on_coverage_toggled);
     connect(toolbar_, &ToolbarWidget::coverage_mode_changed, this, &PlotterTab::on_coverage_mode);
     connect(toolbar_, &ToolbarWidget::show_measurements_toggled, speaker_view_,
             &SpeakerView::set_measurements_visible);
@@ -474,7 +477,12 @@ void PlotterTab::on_speaker_property(const QString& id, const QString& name, con
             delete_selected_speakers();
             return;
         }
-        if (speaker_view_->speaker_data_manager()->update_speaker(id, name, value)) {
+        // A power or height edit can be taken back like a placement.
+        SpeakerDataManager* speakers = speaker_view_->speaker_data_manager();
+        if (speakers->get_speaker(id) == nullptr)
+            return;
+        speakers->push_undo_snapshot();
+        if (speakers->update_speaker(id, name, value)) {
             speaker_view_->heatmap_renderer().invalidate_cache();
             speaker_view_->request_repaint();
             mark_speakers_changed();
@@ -523,6 +531,7 @@ void PlotterTab::open_auto_layout_dialog() {
     speaker_view_->set_grid_type(choice->grid_type);
     speaker_view_->run_auto_layout(target, &choice->profile, choice->overlap_pct,
                                    choice->layout_method);
+    speaker_view_->setFocus();
 }
 
 void PlotterTab::clear_speakers() {
@@ -561,10 +570,24 @@ void PlotterTab::on_obstruct_toggled(bool on) {
         toolbar_->set_obstruct_mode(true);
 }
 
+void PlotterTab::on_coverage_toggled(bool on) {
+    // The toggle shows or hides whichever display is chosen beside it.
+    if (toolbar_->coverage_mode() == SpeakerView::VIZ_HEATMAP) {
+        speaker_view_->set_viz_mode(on ? SpeakerView::VIZ_HEATMAP : QString());
+        heatmap_legend_->setVisible(on);
+        return;
+    }
+    speaker_view_->set_show_coverage(on);
+    if (on)
+        QTimer::singleShot(COVERAGE_DISPLAY_DELAY_MS, speaker_view_,
+                           &SpeakerView::force_coverage_display);
+}
+
 void PlotterTab::on_coverage_mode(const QString& mode) {
+    // Choosing a display also shows it.
+    toolbar_->set_show_coverage_checked(true);
     speaker_view_->set_viz_mode(mode);
     heatmap_legend_->setVisible(mode == SpeakerView::VIZ_HEATMAP);
-    toolbar_->set_show_coverage_checked(true);
 }
 
 void PlotterTab::undo_or_redo(bool undo) {

@@ -43,6 +43,8 @@ public:
     static constexpr int PANEL_SPEAKER_MULTI = 3;
     static constexpr int PANEL_OBSTRUCTION = 4;
     static constexpr int COVERAGE_DISPLAY_DELAY_MS = 100;
+    static constexpr int LEFT_PANEL_WIDTH = 215;
+    static constexpr int RIGHT_PANEL_WIDTH = 280;
 
     PlotterTab(Storage& storage, ProjectManager& project_manager, QWidget* parent = nullptr);
     ~PlotterTab() override;
@@ -107,6 +109,7 @@ private:
     void open_auto_layout_dialog();
     void clear_speakers();
     void on_obstruct_toggled(bool on);
+    void on_coverage_toggled(bool on);
     void on_coverage_mode(const QString& mode);
     void undo_or_redo(bool undo);
     void mark_speakers_changed();

@@ -292,6 +292,9 @@ void PlotterZonePanel::generate_layout() {
     view_->speaker_data_manager()->push_undo_snapshot();
     view_->set_grid_type(choices_->grid_type());
     view_->run_auto_layout(target, &chosen, choices_->overlap_pct(), choices_->layout_method());
+    // The button that had the focus is hidden now that a speaker is shown;
+    // keep the keys (Delete, Escape) with the drawing.
+    view_->setFocus();
 }
 
 void PlotterZonePanel::on_pendant_height_edited(double height) {

@@ -486,8 +486,10 @@ void SpeakerView::paint_world(QPainter& painter) const {
     }
     const Json& speakers = speaker_data_manager_->current_speakers();
     const QSet<QString> selected(selected_speaker_ids_.begin(), selected_speaker_ids_.end());
+    // The heatmap replaces the circles rather than covering them.
     speaker_renderer_->draw_speakers(painter, speakers, selected,
-                                     coverage_manager_->show_coverage());
+                                     coverage_manager_->show_coverage() &&
+                                         !heatmap_renderer_->is_enabled());
     obstruction_manager_->draw_obstructions(painter);
     measurement_renderer_->draw_measurements(painter, speakers);
 }

@@ -41,6 +41,7 @@ ObstructionPropertiesPanel::ObstructionPropertiesPanel(QWidget* parent) : QWidge
     auto* form = new QFormLayout();
     type_value_ = new QLabel(QStringLiteral("Column"), content_);
     type_value_->setObjectName(QStringLiteral("type_value"));
+    type_value_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     form->addRow(QStringLiteral("Type:"), type_value_);
     diameter_ = new QDoubleSpinBox(content_);
     diameter_->setObjectName(QStringLiteral("diameter"));
@@ -54,7 +55,7 @@ ObstructionPropertiesPanel::ObstructionPropertiesPanel(QWidget* parent) : QWidge
     form->addRow(QStringLiteral("Diameter:"), diameter_);
     notes_ = new QPlainTextEdit(content_);
     notes_->setObjectName(QStringLiteral("notes"));
-    notes_->setMaximumHeight(NOTES_MAX_HEIGHT);
+    notes_->setFixedHeight(NOTES_MAX_HEIGHT);
     form->addRow(QStringLiteral("Notes:"), notes_);
     content_layout->addLayout(form);
 

@@ -3,6 +3,7 @@
 #include "core/persistence/storage.h"
 #include "core/plotter/obstruction_data_manager.h"
 #include "core/plotter/speaker_data_manager.h"
+#include "core/rendering/heatmap_renderer.h"
 #include "support/dialog_script.h"
 #include "support/test_env.h"
 #include "ui/plotter/plotter_tab.h"
@@ -159,7 +160,6 @@ private slots:
         QVERIFY(f.select(QStringLiteral("11")));
         QSignalSpy changed(f.tab.get(), &PlotterTab::speaker_layout_changed);
         f.view().select_speaker_by_click(QStringLiteral("s1"), false);
-        f.speakers().push_undo_snapshot();
         emit f.tab->speaker_panel()->property_changed(QStringLiteral("s1"), QStringLiteral("power"),
                                                       Json(30.0));
         QCOMPARE((*f.speakers().get_speaker(QStringLiteral("s1")))["power"].get<double>(), 30.0);
@@ -248,6 +248,25 @@ private slots:
         QVERIFY(f.view().current_zone());
         QCOMPARE(f.view().current_zone()->points().size(), 3);
         QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_ZONE);
+    }
+
+    void coverage_toggle_follows_the_chosen_display() {
+        PlotterTabFixture f;
+        f.open(project_with_layouts(5013));
+        QVERIFY(f.select(QStringLiteral("11")));
+        ToolbarWidget* toolbar = f.tab->plotter_toolbar();
+        toolbar->set_coverage_mode(QStringLiteral("heatmap"));
+        emit toolbar->coverage_mode_changed(QStringLiteral("heatmap"));
+        QVERIFY(f.view().heatmap_renderer().is_enabled());
+        QVERIFY(toolbar->is_show_coverage_checked());
+        emit toolbar->show_coverage_toggled(false);
+        QVERIFY(!f.view().heatmap_renderer().is_enabled());
+        emit toolbar->show_coverage_toggled(true);
+        QVERIFY(f.view().heatmap_renderer().is_enabled());
+        // Choosing another zone keeps the heatmap instead of the circles.
+        QVERIFY(f.select(QStringLiteral("bar-zone")));
+        QVERIFY(f.view().heatmap_renderer().is_enabled());
+        QVERIFY(!f.view().show_coverage());
     }
 
     void pendant_height_edit_marks_the_project() {
