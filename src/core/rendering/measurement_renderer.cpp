@@ -105,16 +105,32 @@ void MeasurementRenderer::draw_measurements(QPainter& painter, const Json& speak
     const std::vector<SpeakerPair> pairs = nearest_neighbour_pairs(speakers);
     if (pairs.empty())
         return;
-    painter.save();
-    // A zone's pairs share a handful of distances, so each label is laid out once.
+    // A zone's pairs share a handful of distances, so each label is laid out
+    // once; all lines, arrows and label boxes are then drawn in one call each.
     DimensionLabels labels(painter);
+    DimensionBatch batch;
     for (const SpeakerPair& pair : pairs)
-        draw_dimension(painter, pair, labels);
+        add_dimension(batch, pair, labels);
+
+    painter.save();
+    painter.setPen(QPen(LINE_COLOR, 1.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawLines(batch.lines);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(LINE_COLOR);
+    for (const QPolygonF& arrow : batch.arrows)
+        painter.drawConvexPolygon(arrow);
+    painter.setBrush(LABEL_BACKGROUND);
+    painter.drawRects(batch.boxes);
+    painter.setFont(labels.font());
+    painter.setPen(LINE_COLOR);
+    for (const auto& [top_left, text] : batch.texts)
+        painter.drawStaticText(top_left, text);
     painter.restore();
 }
 
-void MeasurementRenderer::draw_dimension(QPainter& painter, const SpeakerPair& pair,
-                                         DimensionLabels& labels) const {
+void MeasurementRenderer::add_dimension(DimensionBatch& batch, const SpeakerPair& pair,
+                                        DimensionLabels& labels) const {
     const QPointF p1 = pair.first;
     const QPointF p2 = pair.second;
     const QPointF direction = p2 - p1;
@@ -125,14 +141,8 @@ void MeasurementRenderer::draw_dimension(QPainter& painter, const SpeakerPair& p
     const QPointF start = p1 + LINE_OFFSET * normal;
     const QPointF end = p2 + LINE_OFFSET * normal;
 
-    painter.setPen(QPen(LINE_COLOR, 1.0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawLine(start, end);
-    painter.drawLine(p1, p1 + EXTENSION_LENGTH * normal);
-    painter.drawLine(p2, p2 + EXTENSION_LENGTH * normal);
-
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(LINE_COLOR);
+    batch.lines << QLineF(start, end) << QLineF(p1, p1 + EXTENSION_LENGTH * normal)
+                << QLineF(p2, p2 + EXTENSION_LENGTH * normal);
     for (const auto& [tip, other] : {std::pair(start, end), std::pair(end, start)}) {
         const QPointF away = tip - other;
         const double away_length = std::hypot(away.x(), away.y());
@@ -140,20 +150,17 @@ void MeasurementRenderer::draw_dimension(QPainter& painter, const SpeakerPair& p
             continue;
         const QPointF u = away / away_length;
         const QPointF p(-u.y(), u.x());
-        painter.drawPolygon(QPolygonF({tip, tip - ARROW_LENGTH * u + ARROW_HALF_WIDTH * p,
-                                       tip - ARROW_LENGTH * u - ARROW_HALF_WIDTH * p}));
+        batch.arrows << QPolygonF({tip, tip - ARROW_LENGTH * u + ARROW_HALF_WIDTH * p,
+                                   tip - ARROW_LENGTH * u - ARROW_HALF_WIDTH * p});
     }
 
     const DimensionLabels::Label& label = labels.label(format_feet_inches(pair.distance_ft));
     const QPointF middle = (start + end) / 2.0;
-    painter.setBrush(LABEL_BACKGROUND);
-    painter.drawRect(QRectF(middle.x() - label.width / 2.0 - LABEL_PADDING,
-                            middle.y() - label.height / 2.0 - LABEL_PADDING,
-                            label.width + 2.0 * LABEL_PADDING, label.height + 2.0 * LABEL_PADDING));
-    painter.setFont(labels.font());
-    painter.setPen(LINE_COLOR);
-    painter.drawStaticText(QPointF(middle.x() - label.width / 2.0, middle.y() - label.height / 2.0),
-                           label.text);
+    batch.boxes << QRectF(middle.x() - label.width / 2.0 - LABEL_PADDING,
+                          middle.y() - label.height / 2.0 - LABEL_PADDING,
+                          label.width + 2.0 * LABEL_PADDING, label.height + 2.0 * LABEL_PADDING);
+    batch.texts.emplace_back(
+        QPointF(middle.x() - label.width / 2.0, middle.y() - label.height / 2.0), label.text);
 }
 
 } // namespace divuzez

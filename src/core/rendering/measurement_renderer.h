@@ -4,8 +4,12 @@
 #include "core/rendering/dimension_labels.h"
 #include "core/support/json_io.h"
 
+#include <QLineF>
 #include <QPainter>
 #include <QPointF>
+#include <QPolygonF>
+#include <QRectF>
+#include <QStaticText>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -70,7 +74,15 @@ public:
     static QString format_feet_inches(double feet);
 
 private:
-    void draw_dimension(QPainter& painter, const SpeakerPair& pair, DimensionLabels& labels) const;
+    // Everything one drawing of the dimension lines paints, gathered first.
+    struct DimensionBatch {
+        QList<QLineF> lines;
+        QList<QPolygonF> arrows;
+        QList<QRectF> boxes;
+        std::vector<std::pair<QPointF, QStaticText>> texts;
+    };
+    void add_dimension(DimensionBatch& batch, const SpeakerPair& pair,
+                       DimensionLabels& labels) const;
 
     const ScaleManager& scale_manager_;
     bool visible_ = false;

@@ -161,15 +161,32 @@ void SpeakerRenderer::draw_coverage(QPainter& painter, const Json& speaker) cons
     const QColor base = is_pendant(speaker) ? PENDANT_COLOR : IN_CEILING_COLOR;
     const QPoint center(truncate_coordinate(position->x()), truncate_coordinate(position->y()));
     const int whole_radius = truncate_coordinate(radius);
+    const auto paint = [&](QPainter& target, QPointF at) {
+        QRadialGradient gradient(at, whole_radius);
+        QColor inner = base;
+        inner.setAlpha(120);
+        QColor middle = base;
+        middle.setAlpha(40);
+        QColor outer = base;
+        outer.setAlpha(0);
+        gradient.setColorAt(0.0, inner);
+        gradient.setColorAt(0.8, middle);
+        gradient.setColorAt(1.0, outer);
+        target.setPen(Qt::NoPen);
+        target.setBrush(gradient);
+        target.drawEllipse(at, whole_radius, whole_radius);
+        target.setBrush(Qt::NoBrush);
+        target.setPen(QPen(QColor(80, 80, 80, 180), 1, Qt::DotLine));
+        target.drawEllipse(at, whole_radius, whole_radius);
+    };
     // On a plainly scaled painter (the views, the exports) the disc is copied
     // from a sprite; anything else (rotation, shear) paints it in place.
-    const QTransform transform = painter.worldTransform();
-    if (transform.type() <= QTransform::TxScale && transform.m11() == transform.m22() &&
-        transform.m11() > 0.0) {
-        coverage_sprites_.draw(painter, center, whole_radius, base, transform.m11());
+    if (!SpriteCache::can_copy_to(painter)) {
+        paint(painter, center);
         return;
     }
-    CoverageSprites::paint_disc(painter, center, whole_radius, base);
+    sprites_.draw(painter, center, base.rgba(), COVERAGE_SPRITE, whole_radius + 1.0,
+                  [&](QPainter& target) { paint(target, QPointF(0, 0)); });
 }
 
 void SpeakerRenderer::draw_symbol(QPainter& painter, const Json& speaker, bool selected) const {
@@ -177,24 +194,36 @@ void SpeakerRenderer::draw_symbol(QPainter& painter, const Json& speaker, bool s
     if (!position)
         return;
     const QColor color = selected ? SELECTED_COLOR : type_color(speaker);
-    QColor fill = color;
-    fill.setAlpha(180);
-    painter.setPen(QPen(color, selected ? 3 : 2));
-    painter.setBrush(fill);
-
     const int x = truncate_coordinate(position->x());
     const int y = truncate_coordinate(position->y());
     const int diameter = truncate_coordinate(symbol_diameter(speaker));
-    const int half = diameter / 2;
-    if (is_pendant(speaker)) {
-        const int h = half / 2;
-        painter.drawLine(x, y - diameter, x, y - h);
-        painter.drawPolygon(
-            QPolygon({QPoint(x, y + half), QPoint(x - half, y - h), QPoint(x + half, y - h)}));
+    const bool pendant = is_pendant(speaker);
+    const int pen_width = selected ? 3 : 2;
+    // The symbol relative to its centre, so it can be drawn in place or once
+    // into a sprite.
+    const auto paint = [&](QPainter& target, int cx, int cy) {
+        QColor fill = color;
+        fill.setAlpha(180);
+        target.setPen(QPen(color, pen_width));
+        target.setBrush(fill);
+        const int half = diameter / 2;
+        if (pendant) {
+            const int h = half / 2;
+            target.drawLine(cx, cy - diameter, cx, cy - h);
+            target.drawPolygon(QPolygon(
+                {QPoint(cx, cy + half), QPoint(cx - half, cy - h), QPoint(cx + half, cy - h)}));
+        } else {
+            target.drawEllipse(cx - half, cy - half, diameter, diameter);
+            target.drawLine(cx, cy - half, cx, cy + half);
+            target.drawLine(cx - half, cy, cx + half, cy);
+        }
+    };
+    if (SpriteCache::can_copy_to(painter)) {
+        const int kind = (pendant ? PENDANT_SPRITE : CIRCLE_SPRITE) + (selected ? 1 : 0);
+        sprites_.draw(painter, QPointF(x, y), color.rgba(), kind + 4 * diameter,
+                      diameter + pen_width, [&](QPainter& target) { paint(target, 0, 0); });
     } else {
-        painter.drawEllipse(x - half, y - half, diameter, diameter);
-        painter.drawLine(x, y - half, x, y + half);
-        painter.drawLine(x - half, y, x + half, y);
+        paint(painter, x, y);
     }
 
     if (selected) {

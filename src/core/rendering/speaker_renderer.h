@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/rendering/coverage_sprites.h"
+#include "core/rendering/sprite_cache.h"
 
 #include "core/geometry/scale_manager.h"
 #include "core/support/json_io.h"
@@ -61,7 +61,11 @@ private:
     void draw_symbol(QPainter& painter, const Json& speaker, bool selected) const;
 
     const ScaleManager& scale_manager_;
-    CoverageSprites coverage_sprites_;
+    // Sprite kinds; a symbol's kind also carries its diameter.
+    static constexpr int COVERAGE_SPRITE = 0;
+    static constexpr int CIRCLE_SPRITE = 1;
+    static constexpr int PENDANT_SPRITE = 2;
+    SpriteCache sprites_;
 };
 
 } // namespace divuzez
