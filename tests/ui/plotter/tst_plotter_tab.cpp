@@ -176,6 +176,10 @@ private slots:
         QTest::keySequence(f.tab.get(), QKeySequence::Redo);
         QCOMPARE((*f.speakers().get_speaker(QStringLiteral("s1")))["power"].get<double>(), 30.0);
         QVERIFY(!f.speakers().redo());
+
+        // Speakers of a zone that no longer exists are kept, not dropped.
+        QVERIFY(f.tab->on_save_layout());
+        QVERIFY(f.stored()["speaker_layout"].contains("gone"));
     }
 
     void clearing_asks_first_data() {
