@@ -12,6 +12,7 @@
 #include "core/rendering/coverage_manager.h"
 #include "core/rendering/heatmap_renderer.h"
 #include "core/rendering/measurement_renderer.h"
+#include "core/rendering/snapshot_renderer.h"
 #include "core/rendering/speaker_renderer.h"
 #include "core/rendering/viewport_manager.h"
 #include "core/rendering/zone_renderer.h"
@@ -51,6 +52,7 @@ SpeakerView::SpeakerView(ScaleManager* scale_manager, QWidget* parent)
     mouse_handler_ = new MouseHandler(this);
     mouse_handler_->set_view(this);
     heatmap_renderer_ = std::make_unique<HeatmapRenderer>(*scale_manager_);
+    snapshot_renderer_ = std::make_unique<SnapshotRenderer>(*scale_manager_);
 
     deferred_repaint_ = new QTimer(this);
     deferred_repaint_->setSingleShot(true);
@@ -360,6 +362,30 @@ bool SpeakerView::has_background() const {
 
 QSize SpeakerView::get_background_size() const {
     return background_manager_->get_background_size();
+}
+
+// --- report pictures --------------------------------------------------------------
+
+QImage SpeakerView::capture_zone_snapshot(int width, int height, bool include_legend) const {
+    if (!current_zone_)
+        return {};
+    const ZoneSnapshotScene scene{*current_zone_, speaker_data_manager_->current_speakers(),
+                                  obstruction_manager_->obstructions(),
+                                  has_background() ? &background_manager_->pixmap() : nullptr};
+    return snapshot_renderer_->capture_zone_snapshot(scene, width, height, include_legend);
+}
+
+std::map<QString, QImage> SpeakerView::capture_all_zones_thumbnails(const QList<ZoneRecord>& zones,
+                                                                    const Json& speaker_layout,
+                                                                    const Json& obstruction_layout,
+                                                                    int thumbnail_size) const {
+    return snapshot_renderer_->capture_all_zones_thumbnails(
+        zones, speaker_layout, obstruction_layout,
+        has_background() ? &background_manager_->pixmap() : nullptr, thumbnail_size);
+}
+
+QString SpeakerView::pixmap_to_base64(const QImage& picture) {
+    return SnapshotRenderer::pixmap_to_base64(picture);
 }
 
 // --- selection ----------------------------------------------------------------

@@ -4,8 +4,10 @@
 #include "core/support/logger.h"
 #include "core/zones/zone_record.h"
 
+#include <QImage>
 #include <QStringList>
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -25,6 +27,7 @@ class MouseHandler;
 class ObstructionDataManager;
 class PlacementManager;
 class ScaleManager;
+class SnapshotRenderer;
 class SpeakerDataManager;
 class SpeakerProfile;
 class SpeakerRenderer;
@@ -134,6 +137,17 @@ public:
     bool has_background() const;
     QSize get_background_size() const;
 
+    // Report pictures of the current zone and of any zones, drawn off-screen;
+    // nothing in the view changes while they are taken.
+    const SnapshotRenderer& snapshot_renderer() const { return *snapshot_renderer_; }
+    QImage capture_zone_snapshot(int width = 1200, int height = 900,
+                                 bool include_legend = true) const;
+    std::map<QString, QImage> capture_all_zones_thumbnails(const QList<ZoneRecord>& zones,
+                                                           const Json& speaker_layout,
+                                                           const Json& obstruction_layout,
+                                                           int thumbnail_size = 300) const;
+    static QString pixmap_to_base64(const QImage& picture);
+
     // Selection. The representative is the first selected speaker; empty
     // when none is selected.
     const QStringList& selected_speaker_ids() const { return selected_speaker_ids_; }
@@ -197,6 +211,7 @@ private:
     PlacementManager* placement_manager_ = nullptr;
     MouseHandler* mouse_handler_ = nullptr;
     std::unique_ptr<HeatmapRenderer> heatmap_renderer_;
+    std::unique_ptr<SnapshotRenderer> snapshot_renderer_;
     const AutoLayoutManager* auto_layout_manager_ = nullptr;
     QTimer* deferred_repaint_ = nullptr;
 

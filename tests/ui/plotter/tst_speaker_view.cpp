@@ -272,6 +272,26 @@ private slots:
         QVERIFY(!f.view->grab().isNull());
     }
 
+    void report_pictures_leave_the_view_as_it_was() {
+        PlotterViewFixture f;
+        f.add_speaker(100, 100);
+        f.speakers().push_undo_snapshot();
+        QVERIFY(!f.view->capture_zone_snapshot(300, 300, false).isNull());
+        const QList<ZoneRecord> zones{test::rectangle_zone(1), test::rectangle_zone(2), f.zone};
+        const auto thumbnails = f.view->capture_all_zones_thumbnails(
+            zones, f.view->layout_data(), f.view->get_obstruction_layout(), 100);
+        QCOMPARE(thumbnails.size(), 3u);
+        QVERIFY(f.speakers().can_undo()); // the shown zone's history is kept
+        const QString column =
+            f.view->obstruction_manager()->add_obstruction(50, 50, QStringLiteral("Column"));
+        QVERIFY(f.view->get_obstruction_layout()["7"].contains(column.toStdString()));
+
+        ScaleManager scale;
+        SpeakerView empty(&scale);
+        QVERIFY(empty.capture_zone_snapshot().isNull());
+        QCOMPARE(SpeakerView::pixmap_to_base64(empty.capture_zone_snapshot()), QString());
+    }
+
     void throttled_repaints_are_deferred_not_lost() {
         PlotterViewFixture f;
         double now = 0.0;

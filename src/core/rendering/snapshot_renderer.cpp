@@ -1,0 +1,189 @@
+#include "core/rendering/snapshot_renderer.h"
+
+#include "core/plotter/obstruction_data_manager.h"
+#include "core/rendering/speaker_renderer.h"
+#include "core/rendering/viewport_manager.h"
+#include "core/rendering/zone_renderer.h"
+#include "core/support/logger.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPixmap>
+#include <algorithm>
+
+namespace divuzez {
+
+namespace {
+
+const Logger& logger() {
+    static const Logger log = get_logger("snapshot_renderer");
+    return log;
+}
+
+const QColor TITLE_BACKGROUND{52, 62, 80};
+
+QFont arial(int point_size, bool bold) {
+    QFont font(QStringLiteral("Arial"), point_size);
+    font.setBold(bold);
+    return font;
+}
+
+Json zone_entry(const Json& layout, const QString& zone_id) {
+    if (!layout.is_object())
+        return Json::object();
+    const auto found = layout.find(zone_id.toStdString());
+    return found != layout.end() && found->is_object() ? *found : Json::object();
+}
+
+} // namespace
+
+SnapshotRenderer::SnapshotRenderer(const ScaleManager& scale_manager)
+    : scale_manager_(scale_manager) {}
+
+QImage SnapshotRenderer::capture_zone_snapshot(const ZoneSnapshotScene& scene, int width,
+                                               int height, bool include_legend) const {
+    try {
+        if (width <= 0 || height <= 0)
+            return {};
+        QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        const auto bounds = ViewportManager::calculate_zone_bounds(scene.zone);
+        const auto center = ViewportManager::calculate_zone_center(scene.zone);
+        if (!bounds || !center || bounds->max_x - bounds->min_x <= 0.0 ||
+            bounds->max_y - bounds->min_y <= 0.0)
+            return picture;
+
+        const int legend = include_legend ? LEGEND_HEIGHT : 0;
+        const double room_width = width - 2.0 * MARGIN;
+        const double room_height = height - 2.0 * MARGIN - legend;
+        const double scale = 0.9 * std::min(room_width / (bounds->max_x - bounds->min_x),
+                                            room_height / (bounds->max_y - bounds->min_y));
+        const QPointF target(width / 2.0, (height - legend) / 2.0);
+
+        QPainter painter(&picture);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                               QPainter::SmoothPixmapTransform);
+        painter.save();
+        painter.translate(target - *center * scale);
+        painter.scale(scale, scale);
+        draw_scene(painter, scene);
+        painter.restore();
+        if (include_legend)
+            draw_legend(painter, width, height);
+        draw_title(painter, scene, width);
+        return picture;
+    } catch (const std::exception& error) {
+        LOG_ERROR(logger(), "Error capturing zone snapshot: {}", error.what());
+        return {};
+    }
+}
+
+void SnapshotRenderer::draw_scene(QPainter& painter, const ZoneSnapshotScene& scene) const {
+    if (scene.floor_plan != nullptr && !scene.floor_plan->isNull())
+        painter.drawPixmap(0, 0, *scene.floor_plan);
+    ZoneRenderer().draw_zone_for_snapshot(painter, scene.zone);
+    SpeakerRenderer(scale_manager_).draw_speakers(painter, scene.speakers, QSet<QString>(), true);
+    // The obstruction manager draws a zone's map; a private one keeps the
+    // plotter's own state out of it.
+    ObstructionDataManager obstructions(&scale_manager_);
+    const QString zone_id = QStringLiteral("snapshot");
+    obstructions.load_obstructions(Json{{zone_id.toStdString(), scene.obstructions}});
+    obstructions.set_current_zone(zone_id);
+    obstructions.draw_obstructions(painter);
+}
+
+void SnapshotRenderer::draw_legend(QPainter& painter, int width, int height) {
+    const QRect box(10, height - 110, width - 20, 100);
+    painter.setPen(QPen(QColor(200, 200, 200), 2));
+    painter.setBrush(QColor(248, 248, 248, 220));
+    painter.drawRect(box);
+    painter.setPen(Qt::black);
+    painter.setFont(arial(12, true));
+    painter.drawText(QPoint(box.left() + 10, box.top() + 20), QStringLiteral("Legend"));
+
+    const struct {
+        QString symbol;
+        QColor color;
+        QString label;
+    } speaker_types[] = {
+        {QStringLiteral("\u25CF"), QColor(0, 120, 215), QStringLiteral("In-Ceiling")},
+        {QStringLiteral("\u25B2"), QColor(0, 180, 120), QStringLiteral("Pendant")}};
+    int x = box.left() + 20;
+    int y = box.top() + 40;
+    for (const auto& type : speaker_types) {
+        painter.setPen(type.color);
+        painter.setFont(arial(16, true));
+        painter.drawText(QPoint(x, y), type.symbol);
+        painter.setPen(Qt::black);
+        painter.setFont(arial(10, false));
+        painter.drawText(QPoint(x + 20, y), type.label);
+        x += 140;
+    }
+
+    const struct {
+        QColor color;
+        QString label;
+    } obstruction_kinds[] = {{QColor(150, 150, 150), QStringLiteral("Column")},
+                             {QColor(255, 255, 0), QStringLiteral("Light")},
+                             {QColor(100, 100, 255), QStringLiteral("HVAC")},
+                             {QColor(255, 0, 0), QStringLiteral("Other")}};
+    x = box.left() + 20;
+    y += 25;
+    for (const auto& kind : obstruction_kinds) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kind.color);
+        painter.drawEllipse(QRect(x, y - 8, 12, 12));
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(x + 20, y), kind.label);
+        x += 120;
+    }
+}
+
+void SnapshotRenderer::draw_title(QPainter& painter, const ZoneSnapshotScene& scene, int width) {
+    const QRect band(0, 0, width, TITLE_HEIGHT);
+    painter.fillRect(band, TITLE_BACKGROUND);
+    painter.setPen(Qt::white);
+    painter.setFont(arial(16, true));
+    const auto count = [](const Json& map) { return map.is_object() ? map.size() : 0; };
+    painter.drawText(band, Qt::AlignCenter,
+                     QStringLiteral("%1 - %2 Speakers, %3 Obstructions")
+                         .arg(scene.zone.name_or(QStringLiteral("Unnamed Zone")))
+                         .arg(count(scene.speakers))
+                         .arg(count(scene.obstructions)));
+}
+
+std::map<QString, QImage> SnapshotRenderer::capture_all_zones_thumbnails(
+    const QList<ZoneRecord>& zones, const Json& speaker_layout, const Json& obstruction_layout,
+    const QPixmap* floor_plan, int thumbnail_size) const {
+    std::map<QString, QImage> thumbnails;
+    try {
+        for (const ZoneRecord& zone : zones) {
+            const QString id = zone.id_text();
+            if (id.isEmpty())
+                continue;
+            const ZoneSnapshotScene scene{zone, zone_entry(speaker_layout, id),
+                                          zone_entry(obstruction_layout, id), floor_plan};
+            QImage picture = capture_zone_snapshot(scene, thumbnail_size, thumbnail_size, false);
+            if (!picture.isNull())
+                thumbnails.emplace(id, std::move(picture));
+        }
+    } catch (const std::exception& error) {
+        LOG_ERROR(logger(), "Error capturing thumbnails: {}", error.what());
+    }
+    return thumbnails;
+}
+
+QString SnapshotRenderer::pixmap_to_base64(const QImage& picture) {
+    if (picture.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG", 100)) {
+        LOG_ERROR(logger(), "Error converting pixmap to base64: {}", "PNG encoding failed");
+        return {};
+    }
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+}
+
+} // namespace divuzez
