@@ -1,13 +1,17 @@
 #include "cli/commands.h"
 #include "cli/project_source.h"
 
+#include "core/geometry/scale_manager.h"
 #include "core/persistence/storage.h"
 #include "core/reports/report_generator.h"
 #include "core/reports/report_validator.h"
 #include "core/reports/report_zones_data.h"
+#include "core/reports/visual_report_formatter.h"
 #include "ui/reports/report_generator_factory.h"
 
 #include <QCommandLineParser>
+#include <QImageReader>
+#include <QPixmap>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -36,6 +40,9 @@ const char* const REPORT_HELP =
     "  --type TYPE          project (project report), speaker (speaker placement\n"
     "                       report) or material (material list)\n"
     "  -o, --output FILE    the report file to write (report only)\n"
+    "  --visual             with an .html FILE: the visual report, with a picture of\n"
+    "                       every zone (speaker reports draw each zone's speakers,\n"
+    "                       coverage and obstructions on its floor plan)\n"
     "  -h, --help           show this help\n"
     "\n"
     "Exit codes: 0 report written (validate: no errors), 1 the data has errors or the\n"
@@ -45,6 +52,7 @@ struct Options {
     QString project;
     QString type;
     QString output;
+    bool visual = false;
     bool help = false;
 };
 
@@ -70,7 +78,8 @@ std::optional<Options> parse_options(const QStringList& args, bool wants_output,
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")}, QString(),
                                     QStringLiteral("FILE"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    parser.addOptions({type, output, help});
+    const QCommandLineOption visual(QStringLiteral("visual"));
+    parser.addOptions({type, output, visual, help});
     if (!parser.parse(QStringList{QStringLiteral("divuzez-cli")} + args)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -96,6 +105,12 @@ std::optional<Options> parse_options(const QStringList& args, bool wants_output,
         return std::nullopt;
     }
     options.output = parser.value(output);
+    options.visual = parser.isSet(visual);
+    if (options.visual &&
+        (!wants_output || !options.output.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive))) {
+        *error = QStringLiteral("--visual needs an .html --output file");
+        return std::nullopt;
+    }
     if (wants_output && options.output.isEmpty()) {
         *error = QStringLiteral("missing --output FILE");
         return std::nullopt;
@@ -113,6 +128,8 @@ struct ReportInputs {
     Json project_data;
     Json zones_data;
     Json speaker_layout;
+    double scale_factor = 12.0;
+    QString floor_plan; // the stored path, possibly empty
 };
 
 ReportInputs gather(const ProjectDocument& document) {
@@ -123,7 +140,26 @@ ReportInputs gather(const ProjectDocument& document) {
         zones_data_for_report(zones ? *zones : ZonesData(), project_scale_factor(document));
     const Json layout = document.value("speaker_layout");
     inputs.speaker_layout = layout.is_object() ? layout : Json::object();
+    inputs.scale_factor = project_scale_factor(document);
+    if (zones)
+        inputs.floor_plan = zones->background_path().value_or(QString());
     return inputs;
+}
+
+// The floor plan the pictures are drawn on: a raster image read as it is
+// stored. Anything else (a PDF page, a missing file) leaves the pictures
+// without a plan, with a line saying so.
+QPixmap read_floor_plan(const QString& path) {
+    if (path.isEmpty())
+        return {};
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        print_line(stderr, QStringLiteral("divuzez-cli report: floor plan not drawn (%1): %2")
+                               .arg(path, reader.errorString()));
+        return {};
+    }
+    return QPixmap::fromImage(image);
 }
 
 ReportValidation validate(const QString& type, const ReportInputs& inputs) {
@@ -191,6 +227,14 @@ int run_report(const QStringList& args) {
     }
 
     ReportGenerator generator(storage.get(), pdf_formatter_factory());
+    ScaleManager scale;
+    QPixmap floor_plan;
+    if (options->visual) {
+        scale._set_scale_factor_internal(inputs->scale_factor);
+        floor_plan = read_floor_plan(inputs->floor_plan);
+        generator.add_visual_formatter(std::make_shared<VisualReportFormatter>(ReportPictureSource{
+            &scale, [&floor_plan] { return floor_plan.isNull() ? nullptr : &floor_plan; }}));
+    }
     ReportGenerationResult result;
     if (options->type == QLatin1String("project"))
         result = generator.generate_project_report(inputs->project_data, inputs->zones_data,

@@ -67,11 +67,12 @@ std::vector<SpeakerPair> MeasurementRenderer::nearest_neighbour_pairs(const Json
     return pairs;
 }
 
-std::optional<SpacingSummary> MeasurementRenderer::get_spacing_summary(const Json& speakers) const {
+std::optional<NeighbourSpacing>
+MeasurementRenderer::get_spacing_summary(const Json& speakers) const {
     const std::vector<SpeakerPair> pairs = nearest_neighbour_pairs(speakers);
     if (pairs.empty())
         return std::nullopt;
-    SpacingSummary summary;
+    NeighbourSpacing summary;
     double total = 0.0;
     for (const SpeakerPair& pair : pairs) {
         summary.distances.push_back(pair.distance_ft);

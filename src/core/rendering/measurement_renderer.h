@@ -26,7 +26,7 @@ struct SpeakerPair {
 };
 
 // Nearest-neighbour spacing of a zone's speakers, in feet.
-struct SpacingSummary {
+struct NeighbourSpacing {
     double min_ft = 0.0;
     double max_ft = 0.0;
     double avg_ft = 0.0;
@@ -67,7 +67,7 @@ public:
 
     // Minimum, maximum and mean pair distance; nothing with fewer than two
     // positioned speakers. Works whether or not the measurements are visible.
-    std::optional<SpacingSummary> get_spacing_summary(const Json& speakers) const;
+    std::optional<NeighbourSpacing> get_spacing_summary(const Json& speakers) const;
 
     // Whole feet, apostrophe, hyphen, whole inches (rounded half to even),
     // inch mark: 7.65 -> 7'-8", 7.96 -> 8'-0".

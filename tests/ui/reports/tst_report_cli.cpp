@@ -71,6 +71,9 @@ private slots:
             << QStringList{"report", "p.json", "--type", "project"} << "missing --output FILE";
         QTest::newRow("unknown option")
             << QStringList{"report", "p.json", "--colour"} << "Unknown option 'colour'";
+        QTest::newRow("visual without html")
+            << QStringList{"report", "p.json", "--type", "speaker", "-o", "x.txt", "--visual"}
+            << "--visual needs an .html --output file";
         QTest::newRow("unknown project")
             << QStringList{"validate", "no-such-project", "--type", "project"}
             << "unknown project 'no-such-project'";
@@ -154,6 +157,22 @@ private slots:
         QCOMPARE(run.exit_code, 0);
         QVERIFY(test::read_text(pdf).startsWith("%PDF"));
         QVERIFY(!QFile::exists(pdf + ".temp.html"));
+    }
+
+    void visual_report_embeds_zone_pictures() {
+        QTemporaryDir dir;
+        Json project = sample_project();
+        // A floor plan that cannot be read only leaves the pictures without it.
+        project["zones_data"]["background_path"] = dir.filePath("missing.png").toStdString();
+        const QString path = write_project(dir.filePath("p.json"), project);
+        const QString html = dir.filePath("v.html");
+        const Run run = run_cli({"report", path, "--type", "speaker", "-o", html, "--visual"});
+        QCOMPARE(run.exit_code, 0);
+        QVERIFY(run.err.contains("floor plan not drawn"));
+        const QString text = test::read_text(html);
+        QVERIFY(text.contains("<title>Visual Report: "));
+        QCOMPARE(text.count("class=\"zone-image\" src=\"data:image/png;base64,"), 1);
+        QVERIFY(text.contains("class=\"thumbnail-image\""));
     }
 
     void validation_errors_stop_the_report() {

@@ -1,0 +1,195 @@
+#include "core/reports/visual_report_formatter.h"
+
+#include "core/geometry/scale_manager.h"
+#include "core/rendering/measurement_renderer.h"
+#include "core/rendering/snapshot_renderer.h"
+#include "core/reports/report_fields.h"
+
+#include <QPixmap>
+
+namespace divuzez {
+
+namespace {
+
+using report_fields::escape_html;
+
+const QString NO_PICTURES =
+    QStringLiteral("Speaker view not available - visual features will be disabled");
+
+// The spacing of a zone as the measurement lines show it, in the report's form.
+std::optional<SpacingSummary> measured_spacing(const ScaleManager& scale, const Json& speakers) {
+    const auto measured = MeasurementRenderer(scale).get_spacing_summary(speakers);
+    if (!measured)
+        return std::nullopt;
+    SpacingSummary summary;
+    summary.min_ft = measured->min_ft;
+    summary.max_ft = measured->max_ft;
+    summary.average_ft = measured->avg_ft;
+    summary.pair_count = static_cast<int>(measured->distances.size());
+    summary.uniform = measured->uniform;
+    return summary;
+}
+
+QString text_of(const Json& zone, std::string_view key, const QString& unit,
+                const QString& fallback) {
+    const auto found = zone.find(key);
+    if (found == zone.end() || found->is_null())
+        return fallback;
+    return escape_html(report_fields::text_or(zone, key, QString())) + unit;
+}
+
+} // namespace
+
+VisualReportFormatter::VisualReportFormatter(std::optional<ReportPictureSource> pictures,
+                                             Logger logger)
+    : HTMLReportFormatter(std::move(logger), "visual_report_formatter"),
+      pictures_(std::move(pictures)) {
+    if (pictures_ && pictures_->scale_manager == nullptr)
+        pictures_.reset();
+}
+
+ReportGenerationResult VisualReportFormatter::generate(const ReportData& data,
+                                                       const QString& file_path,
+                                                       const std::optional<ReportConfig>& config) {
+    ReportConfig settings = config_or_defaults(config);
+    QStringList warnings = validate_data(data);
+    if (!pictures_ && (settings.include_thumbnails || settings.include_snapshots)) {
+        warnings << NO_PICTURES;
+        settings.include_thumbnails = false;
+        settings.include_snapshots = false;
+    }
+    return write_report(
+        file_path, warnings, [&] { return render(data, settings); },
+        QStringLiteral("Visual HTML report"), QStringLiteral("visual HTML report"));
+}
+
+QString VisualReportFormatter::page_title(const ReportData& data) const {
+    return QStringLiteral("Visual Report: ") +
+           report_fields::text_or(report_fields::object_or_empty(data.project_data), "name",
+                                  QStringLiteral("Unnamed Project"));
+}
+
+QString VisualReportFormatter::style_sheet() const {
+    return HTMLReportFormatter::style_sheet() +
+           QStringLiteral(
+               ".thumbnail-grid{display:grid;grid-template-columns:repeat(auto-fill,minmax(250px,"
+               "1fr));gap:20px;margin:20px 0;}"
+               ".thumbnail-item{background:#fff;border:2px solid #ddd;border-radius:8px;"
+               "padding:10px;text-align:center;transition:transform .2s;}"
+               ".thumbnail-item:hover{transform:translateY(-2px);}"
+               ".thumbnail-image{width:100%;height:200px;object-fit:contain;}"
+               ".thumbnail-caption{font-weight:bold;margin-top:8px;}"
+               ".zone-snapshot{background:#fff;border:1px solid #ddd;border-radius:8px;"
+               "padding:10px;margin:15px 0;text-align:center;}"
+               ".zone-image{max-width:100%;height:auto;}"
+               ".zone-properties{background:#fff;border:1px solid #ddd;border-radius:8px;"
+               "padding:15px;margin:15px 0;}"
+               ".properties-grid{display:grid;grid-template-columns:repeat(auto-fill,minmax("
+               "200px,1fr));gap:10px;}\n");
+}
+
+void VisualReportFormatter::write_main_sections(QString& out, const ReportData& data,
+                                                const ReportConfig& config) const {
+    if (!data.speaker_form() || !pictures_) {
+        HTMLReportFormatter::write_main_sections(out, data, config);
+        return;
+    }
+    if (config.include_thumbnails)
+        write_thumbnail_grid(out, data);
+    write_speaker_summary_table(out, data);
+    write_visual_zone_analysis(out, data, config);
+}
+
+const QPixmap* VisualReportFormatter::floor_plan() const {
+    return pictures_ && pictures_->floor_plan ? pictures_->floor_plan() : nullptr;
+}
+
+void VisualReportFormatter::write_thumbnail_grid(QString& out, const ReportData& data) const {
+    QList<ZoneRecord> zones;
+    for (const Json& zone : report_fields::zones_of(data.zones_data))
+        zones << ZoneRecord(zone);
+    const Json& layout = report_fields::object_or_empty(data.speaker_layout);
+    const std::map<QString, QImage> thumbnails =
+        SnapshotRenderer(*pictures_->scale_manager)
+            .capture_all_zones_thumbnails(zones, layout,
+                                          report_fields::object_or_empty(data.obstruction_layout),
+                                          floor_plan());
+    if (thumbnails.empty())
+        return;
+    out += QLatin1String("<h2>Zone Overview</h2>\n<div class=\"thumbnail-grid\">\n");
+    for (const Json& zone : report_fields::zones_of(data.zones_data)) {
+        const QString id = report_fields::zone_id_text(zone);
+        const auto thumbnail = thumbnails.find(id);
+        if (thumbnail == thumbnails.end() || !layout.contains(id.toStdString()))
+            continue;
+        const QString url = SnapshotRenderer::pixmap_to_base64(thumbnail->second);
+        if (url.isEmpty())
+            continue;
+        const QString name = escape_html(zone_name(zone, id));
+        out += QStringLiteral("<div class=\"thumbnail-item\">\n<img class=\"thumbnail-image\" "
+                              "src=\"%1\" alt=\"%2\">\n<div class=\"thumbnail-caption\">%2<br>%3 "
+                              "Speakers</div>\n</div>\n")
+                   .arg(url, name)
+                   .arg(report_fields::zone_speakers(layout, id).size());
+    }
+    out += QLatin1String("</div>\n");
+}
+
+void VisualReportFormatter::write_visual_zone_analysis(QString& out, const ReportData& data,
+                                                       const ReportConfig& config) const {
+    const Json& layout = report_fields::object_or_empty(data.speaker_layout);
+    const Json& obstruction_layout = report_fields::object_or_empty(data.obstruction_layout);
+    out += QLatin1String("<h2>Detailed Zone Analysis</h2>\n");
+    for (const Json& zone : report_fields::zones_of(data.zones_data)) {
+        const QString id = report_fields::zone_id_text(zone);
+        const Json& speakers = report_fields::zone_speakers(layout, id);
+        if (speakers.empty())
+            continue;
+        const QString name = escape_html(zone_name(zone, id));
+        out += QLatin1String("<div class=\"zone-section\">\n<h3 class=\"zone-title\">") + name +
+               QLatin1String("</h3>\n");
+        if (config.include_snapshots) {
+            const QString url = SnapshotRenderer::pixmap_to_base64(zone_snapshot(
+                zone, speakers, report_fields::zone_speakers(obstruction_layout, id)));
+            if (!url.isEmpty())
+                out += QStringLiteral("<div class=\"zone-snapshot\">\n<img class=\"zone-image\" "
+                                      "src=\"%1\" alt=\"%2 Layout\">\n</div>\n")
+                           .arg(url, name);
+        }
+        write_zone_properties(out, zone);
+        write_speaker_table(out, speakers);
+        if (config.include_measurements) {
+            std::optional<SpacingSummary> spacing =
+                measured_spacing(*pictures_->scale_manager, speakers);
+            if (!spacing)
+                spacing = SpacingSummary::of_zone(speakers, data.zones_data);
+            write_spacing_block(out, spacing);
+        }
+        out += QLatin1String("</div>\n");
+    }
+}
+
+void VisualReportFormatter::write_zone_properties(QString& out, const Json& zone) const {
+    const auto item = [&out](const char* label, const QString& value) {
+        out += QStringLiteral(
+                   "<div class=\"property-item\"><span class=\"label\">%1</span> %2</div>\n")
+                   .arg(QLatin1String(label), value);
+    };
+    out += QLatin1String("<div class=\"zone-properties\">\n<h4>Zone Properties</h4>\n"
+                         "<div class=\"properties-grid\">\n");
+    const QString missing = QStringLiteral("N/A");
+    item("Ceiling Height:", text_of(zone, "ceiling_height", QStringLiteral(" ft"), missing));
+    item("Target SPL:", text_of(zone, "target_spl", QStringLiteral(" dB"), missing));
+    item("Area:", text_of(zone, "area", QStringLiteral(" ft\u00b2"), missing));
+    item("Environment:", text_of(zone, "environment_type", QString(), QStringLiteral("Enclosed")));
+    out += QLatin1String("</div>\n</div>\n");
+}
+
+QImage VisualReportFormatter::zone_snapshot(const Json& zone, const Json& speakers,
+                                            const Json& obstructions) const {
+    const ZoneSnapshotScene scene{ZoneRecord(zone), speakers, obstructions, floor_plan()};
+    return SnapshotRenderer(*pictures_->scale_manager)
+        .capture_zone_snapshot(scene, SNAPSHOT_WIDTH, SNAPSHOT_HEIGHT, true);
+}
+
+} // namespace divuzez
