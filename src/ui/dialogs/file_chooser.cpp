@@ -25,6 +25,15 @@ QString FileChooser::get_open_file_name(QWidget* parent, const QString& title,
     return run_file_dialog(dialog);
 }
 
+QString FileChooser::get_existing_directory(QWidget* parent, const QString& title,
+                                            const QString& directory) {
+    QFileDialog dialog(parent, title, directory);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return run_file_dialog(dialog);
+}
+
 QString FileChooser::get_save_file_name(QWidget* parent, const QString& title,
                                         const QString& proposed, const QString& filter) {
     QFileDialog dialog(parent, title, QString(), filter);

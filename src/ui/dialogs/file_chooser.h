@@ -19,6 +19,10 @@ public:
     static QString get_save_file_name(QWidget* parent, const QString& title,
                                       const QString& proposed, const QString& filter);
 
+    // The chosen folder, or empty text when cancelled.
+    static QString get_existing_directory(QWidget* parent, const QString& title,
+                                          const QString& directory);
+
     // A target file together with the filter the user left selected (the
     // dialog starts on `selected_filter`). The path is empty when cancelled.
     struct SaveChoice {

@@ -2,6 +2,9 @@
 
 #include "core/persistence/project_manager.h"
 #include "core/persistence/storage.h"
+#include "core/reports/report_generator.h"
+#include "core/reports/report_zones_data.h"
+#include "core/reports/visual_report_formatter.h"
 #include "core/support/app_paths.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/confirm_dialog.h"
@@ -16,7 +19,10 @@
 #include "ui/plotter/plotter_tab.h"
 #include "ui/projects/project_tab.h"
 #include "ui/projects/thumbnail_generator.h"
+#include "ui/reports/report_generator_factory.h"
+#include "ui/reports/report_menu_helper.h"
 #include "ui/styles/main_window_styling.h"
+#include "ui/zones/background_manager.h"
 #include "ui/zones/zones_tab.h"
 #include "ui/zones/zones_view.h"
 
@@ -89,12 +95,53 @@ MainWindow::MainWindow(Storage& storage, QWidget* parent)
 
     init_ui();
     tab_manager_->connect_tab_signals();
+    connect_reports();
 
     connect(qApp, &QCoreApplication::aboutToQuit, this,
             [this] { LOG_DEBUG(log_, "Application about to quit"); });
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::connect_reports() {
+    report_generator_ = make_report_generator(this, &storage_);
+    ZonesTab* zones = zones_tab();
+    PlotterTab* plotter = plotter_tab();
+    // The visual report draws on the floor plan the zones page shows.
+    report_generator_->add_visual_formatter(std::make_shared<VisualReportFormatter>(
+        ReportPictureSource{&project_manager_->get_scale_manager(), [this]() -> const QPixmap* {
+                                ZonesTab* page = zones_tab();
+                                if (page == nullptr ||
+                                    !page->zones_view()->background_manager().has_background())
+                                    return nullptr;
+                                return &page->zones_view()->background_manager().pixmap();
+                            }}));
+    // Reports take the zones as drawn and the speakers as placed, saved or not.
+    const ReportSources sources{[this]() -> std::optional<Json> {
+                                    ZonesTab* page = zones_tab();
+                                    if (page == nullptr)
+                                        return std::nullopt;
+                                    return zones_data_for_report(
+                                        page->zones_view()->to_json(),
+                                        project_manager_->get_scale_manager().get_scale_factor());
+                                },
+                                [this]() -> std::optional<Json> {
+                                    PlotterTab* page = plotter_tab();
+                                    if (page == nullptr || !page->layouts_loaded())
+                                        return std::nullopt;
+                                    return page->speaker_layout_for_save();
+                                },
+                                [this] { return on_save(); }};
+    menu_report_helper_ = new ReportMenuHelper(this, *project_manager_, sources, true);
+    menu_report_helper_->set_report_generator(report_generator_);
+    menu_report_helper_->fill_menu(menu_manager_->reports_menu());
+    if (zones != nullptr) // a plain generator of its own: the zones page shows no speakers
+        zones->report_helper()->set_sources({sources.live_zones, {}, sources.save_project});
+    if (plotter != nullptr) {
+        plotter->report_helper()->set_sources(sources);
+        plotter->report_helper()->set_report_generator(report_generator_);
+    }
+}
 
 void MainWindow::init_ui() {
     error_wrappers::handle_ui_errors("init_ui", [this] {

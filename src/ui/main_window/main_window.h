@@ -13,6 +13,8 @@ class QTabWidget;
 namespace divuzez {
 
 class PlotterTab;
+class ReportGenerator;
+class ReportMenuHelper;
 class ZonesTab;
 class MenuManager;
 class ProjectManager;
@@ -104,6 +106,8 @@ private:
     };
 
     void init_ui();
+    // The shared report generator and the three Reports menus.
+    void connect_reports();
     void set_window_icon();
     void create_status_bar();
     // The unsaved-changes prompt in front of a command; true when it may go on.
@@ -125,6 +129,8 @@ private:
     Storage& storage_;
     std::unique_ptr<ProjectManager> project_manager_;
     std::unique_ptr<WindowContextManager> context_manager_;
+    std::shared_ptr<ReportGenerator> report_generator_;
+    ReportMenuHelper* menu_report_helper_ = nullptr;
     MenuManager* menu_manager_ = nullptr;
     TabManager* tab_manager_ = nullptr;
     QLabel* status_label_ = nullptr;

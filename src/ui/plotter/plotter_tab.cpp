@@ -25,6 +25,7 @@
 #include "ui/plotter_panels/speaker_properties_panel.h"
 #include "ui/plotter_panels/toolbar_widget.h"
 #include "ui/plotter_panels/zone_selection_manager.h"
+#include "ui/reports/report_menu_helper.h"
 #include "ui/styles/border_radius.h"
 #include "ui/styles/button_styles.h"
 #include "ui/styles/colors.h"
@@ -91,6 +92,9 @@ PlotterTab::PlotterTab(Storage& storage, ProjectManager& project_manager, QWidge
     unseen_list->hide();
     profile_ui_manager_ = new SpeakerProfileUIManager(unseen_list, profile_data_manager_.get(),
                                                       nullptr, nullptr, nullptr, this);
+
+    report_helper_ = new ReportMenuHelper(this, project_manager_, {});
+    toolbar_->set_report_menu(report_helper_->create_report_menu());
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);

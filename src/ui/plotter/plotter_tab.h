@@ -20,6 +20,7 @@ class ObstructionPropertiesPanel;
 class PlotterZonePanel;
 class ProjectDocument;
 class ProjectManager;
+class ReportMenuHelper;
 class SpeakerProfileManager;
 class SpeakerProfileUIManager;
 class SpeakerPropertiesPanel;
@@ -58,6 +59,7 @@ public:
     ObstructionPropertiesPanel* obstruction_panel() const { return obstruction_panel_; }
     SpeakerProfileManager& profile_data_manager() const { return *profile_data_manager_; }
     SpeakerProfileUIManager* speaker_profile_ui_manager() const { return profile_ui_manager_; }
+    ReportMenuHelper* report_helper() const { return report_helper_; }
     QString current_project_id() const { return current_project_id_; }
     int current_panel() const;
     QString status_text() const;
@@ -139,6 +141,7 @@ private:
     QLabel* multi_label_ = nullptr;
     QLabel* status_label_ = nullptr;
     QLabel* summary_label_ = nullptr;
+    ReportMenuHelper* report_helper_ = nullptr;
     Logger log_;
 };
 

@@ -1,5 +1,7 @@
 #include "ui/zones/zones_tab.h"
 
+#include "ui/reports/report_menu_helper.h"
+
 #include "core/geometry/scale_manager.h"
 #include "core/persistence/project_manager.h"
 #include "core/persistence/storage.h"
@@ -36,6 +38,9 @@ ZonesTab::ZonesTab(Storage& storage, ProjectManager& project_manager, QWidget* p
     action_handler_ = new ToolbarActionHandler(*zones_view_, storage_, project_manager_, this);
     grid_visual_manager_ = new GridVisualManager(*zones_view_, *toolbar_manager_, this);
     export_manager_ = new ExportManager(*zones_view_, this);
+    // Until the window hands over its sources, reports read the saved project.
+    report_helper_ = new ReportMenuHelper(this, project_manager_, {});
+    toolbar_manager_->set_report_menu(report_helper_->create_report_menu());
     build_layout();
     add_shortcuts();
     connect_signals();

@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace divuzez {
 
+class ReportMenuHelper;
+
 class ExportManager;
 class GridVisualManager;
 class ProjectDocument;
@@ -36,6 +38,7 @@ public:
     NavigationBar* toolbar() const override;
     ToolbarManager* toolbar_manager() const { return toolbar_manager_; }
     ZonesView* zones_view() const { return zones_view_; }
+    ReportMenuHelper* report_helper() const { return report_helper_; }
     PropertiesPanel* properties_panel() const { return properties_panel_; }
     ToolbarActionHandler* action_handler() const { return action_handler_; }
     ExportManager* export_manager() const { return export_manager_; }
@@ -78,6 +81,7 @@ private:
     QPushButton* collapse_button_ = nullptr;
     QLabel* status_label_ = nullptr;
     ToolbarActionHandler* action_handler_ = nullptr;
+    ReportMenuHelper* report_helper_ = nullptr;
     GridVisualManager* grid_visual_manager_ = nullptr;
     ExportManager* export_manager_ = nullptr;
     QString current_project_id_;

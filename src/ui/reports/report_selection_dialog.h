@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QCheckBox;
+
+namespace divuzez {
+
+// "Select Reports to Generate": which of the project report, the speaker
+// report and the material list a custom package holds. A report whose data
+// is missing is offered greyed out with the reason.
+class ReportSelectionDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    ReportSelectionDialog(bool has_speakers, bool has_materials, QWidget* parent = nullptr);
+
+    // The checked report types in the order project, speaker, material.
+    QStringList selected_types() const;
+
+private:
+    QCheckBox* project_ = nullptr;
+    QCheckBox* speaker_ = nullptr;
+    QCheckBox* material_ = nullptr;
+};
+
+} // namespace divuzez
