@@ -24,7 +24,7 @@ constexpr size_t TILE_SAMPLES = 8;
 // Speakers closer to a tile than this many tile diagonals are summed exactly
 // at each of its samples. Only speed depends on it: the tolerance check
 // decides whether the far part may be shared.
-constexpr double NEAR_DIAGONALS = 3.0;
+constexpr double NEAR_DIAGONALS = 6.0;
 constexpr double LN10_OVER_10 = std::numbers::ln10 / 10.0;
 constexpr double SQUARE_METRES_PER_SQUARE_FOOT = SPL_FEET_TO_METRES * SPL_FEET_TO_METRES;
 constexpr double MIN_DISTANCE_SQUARED_M2 = SPL_MIN_DISTANCE_M * SPL_MIN_DISTANCE_M;
