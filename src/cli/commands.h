@@ -11,6 +11,7 @@ inline constexpr int EXIT_USAGE = 2;  // bad arguments, unknown ids, unreadable 
 
 // Each subcommand receives its own arguments (without the program and command names).
 int run_layout(const QStringList& args);
+int run_coverage(const QStringList& args);
 int run_report(const QStringList& args);
 int run_validate(const QStringList& args);
 

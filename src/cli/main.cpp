@@ -13,6 +13,7 @@ const char* const USAGE =
     "\n"
     "Commands:\n"
     "  layout    lay out the speakers of one zone automatically\n"
+    "  coverage  predict the sound level across one zone and how even it is\n"
     "  report    write a project, speaker or material report\n"
     "  validate  check a project's report data and list errors and warnings\n"
     "\n"
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
     const QString command = args.takeFirst();
     if (command == "layout")
         return divuzez::cli::run_layout(args);
+    if (command == "coverage")
+        return divuzez::cli::run_coverage(args);
     if (command == "report")
         return divuzez::cli::run_report(args);
     if (command == "validate")

@@ -229,6 +229,49 @@ bool is_convex_polygon(std::span<const QPointF> points) {
     return true;
 }
 
+namespace {
+
+// Sign of the turn a -> b -> c: 1 left, -1 right, 0 collinear.
+int turn_sign(QPointF a, QPointF b, QPointF c) {
+    const double turn = (b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x());
+    return turn > 0.0 ? 1 : (turn < 0.0 ? -1 : 0);
+}
+
+// Whether c, known to be collinear with a and b, lies within their extent.
+bool within_extent(QPointF a, QPointF b, QPointF c) {
+    return std::min(a.x(), b.x()) <= c.x() && c.x() <= std::max(a.x(), b.x()) &&
+           std::min(a.y(), b.y()) <= c.y() && c.y() <= std::max(a.y(), b.y());
+}
+
+bool segments_meet(QPointF a, QPointF b, QPointF c, QPointF d) {
+    const int abc = turn_sign(a, b, c);
+    const int abd = turn_sign(a, b, d);
+    const int cda = turn_sign(c, d, a);
+    const int cdb = turn_sign(c, d, b);
+    if (abc * abd < 0 && cda * cdb < 0)
+        return true;
+    return (abc == 0 && within_extent(a, b, c)) || (abd == 0 && within_extent(a, b, d)) ||
+           (cda == 0 && within_extent(c, d, a)) || (cdb == 0 && within_extent(c, d, b));
+}
+
+} // namespace
+
+bool polygon_crosses_itself(std::span<const QPointF> points) {
+    const size_t n = points.size();
+    if (n < 4)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        // Edges i and j are neighbours when j == i + 1 or (i, j) == (0, n - 1).
+        for (size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1)
+                continue;
+            if (segments_meet(points[i], points[(i + 1) % n], points[j], points[(j + 1) % n]))
+                return true;
+        }
+    }
+    return false;
+}
+
 BoundingBox get_bounding_box(std::span<const QPointF> points) {
     if (points.empty())
         return {};

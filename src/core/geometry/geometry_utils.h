@@ -62,6 +62,10 @@ double get_angle_between_points(QPointF p1, QPointF p2, QPointF p3);
 // ignored, self-intersection is not examined); 3 points are convex, fewer are not.
 bool is_convex_polygon(std::span<const QPointF> points);
 
+// True when two edges that do not share a corner meet (touching counts), as
+// in a figure eight; fewer than 4 points never do.
+bool polygon_crosses_itself(std::span<const QPointF> points);
+
 // Extent of the points; (0, 0, 0, 0) for no points.
 BoundingBox get_bounding_box(std::span<const QPointF> points);
 

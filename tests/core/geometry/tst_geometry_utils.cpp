@@ -170,6 +170,23 @@ private slots:
         QCOMPARE(is_convex_polygon(points), convex);
     }
 
+    void crossing_data() {
+        QTest::addColumn<Points>("points");
+        QTest::addColumn<bool>("crosses");
+        QTest::newRow("L shape") << L_SHAPE << false;
+        QTest::newRow("figure eight") << Points{{0, 0}, {10, 10}, {10, 0}, {0, 10}} << true;
+        QTest::newRow("corner touching a far edge")
+            << Points{{0, 0}, {10, 0}, {10, 10}, {5, 0}, {0, 10}} << true;
+        QTest::newRow("collinear side vertex")
+            << Points{{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}} << false;
+        QTest::newRow("triangle") << Points{{0, 0}, {6, 0}, {0, 6}} << false;
+    }
+    void crossing() {
+        QFETCH(Points, points);
+        QFETCH(bool, crosses);
+        QCOMPARE(polygon_crosses_itself(points), crosses);
+    }
+
     void bounding_box_of_nothing_is_zero() {
         const BoundingBox box = get_bounding_box(Points{});
         QCOMPARE(box.min_x + box.min_y + box.max_x + box.max_y, 0.0);

@@ -1,0 +1,188 @@
+#include "cli/commands.h"
+#include "cli/project_source.h"
+
+#include "core/geometry/scale_manager.h"
+#include "core/persistence/storage.h"
+#include "core/rendering/spl_figures.h"
+#include "core/rendering/spl_image.h"
+#include "core/rendering/spl_map.h"
+#include "core/support/json_io.h"
+#include "core/support/logger.h"
+
+#include <QCommandLineParser>
+#include <QSaveFile>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace divuzez::cli {
+
+namespace {
+
+const char* const HELP =
+    "Usage: divuzez-cli coverage PROJECT --zone ID [--resolution FT] [--png FILE]\n"
+    "\n"
+    "Predicts the sound level across one zone from its speakers' sensitivity, tap power,\n"
+    "dispersion and height, at the listeners' ear height, and prints how loud and how\n"
+    "even it is as one JSON object: {\"zone\", \"samples\", \"resolution_ft\", \"min_db\",\n"
+    "\"max_db\", \"mean_db\", \"median_db\", \"within_1db_pct\", \"within_2db_pct\",\n"
+    "\"within_3db_pct\", \"at_target_pct\"} (levels in dB SPL, shares of the samples in\n"
+    "percent: within 1, 2 and 3 dB of the median, and at or above the zone's target\n"
+    "level less 3 dB), rounded to 2 decimals.\n"
+    "\n"
+    "PROJECT                 a project id of your library (~/.Zariduvi/projects) or the\n"
+    "                        path of a project file\n"
+    "  --zone ID             the zone's id\n"
+    "  --resolution FT       grid spacing in feet (default 1)\n"
+    "  --png FILE            also write the map over the zone's outline, with a dB legend\n"
+    "  -h, --help            show this help\n"
+    "\n"
+    "Exit codes: 0 done, 1 the picture could not be written, 2 bad arguments, unknown\n"
+    "project or zone, an unreadable file, an uncalibrated scale, or a zone without an\n"
+    "outline or without speakers.\n";
+
+struct CommandError {
+    int code;
+    QString message;
+};
+
+int fail(const CommandError& error) {
+    std::fprintf(stderr, "divuzez-cli coverage: %s\n", error.message.toLocal8Bit().constData());
+    return error.code;
+}
+
+void warn(const QString& message) {
+    std::fprintf(stderr, "divuzez-cli coverage: warning: %s\n", message.toLocal8Bit().constData());
+}
+
+struct CoverageOptions {
+    QString project;
+    QString zone_id;
+    double resolution_ft = 1.0;
+    QString png;
+};
+
+CoverageOptions parse_options(const QStringList& args) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption zone("zone", "", "ID");
+    const QCommandLineOption resolution("resolution", "", "FT");
+    const QCommandLineOption png("png", "", "FILE");
+    parser.addOptions({zone, resolution, png});
+    if (!parser.parse(QStringList{"coverage"} + args))
+        throw CommandError{EXIT_USAGE, parser.errorText()};
+
+    CoverageOptions options;
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1)
+        throw CommandError{EXIT_USAGE, "expected exactly one PROJECT (see --help)"};
+    options.project = positional.first();
+    options.zone_id = parser.value(zone);
+    if (options.zone_id.isEmpty())
+        throw CommandError{EXIT_USAGE, "--zone ID is required"};
+    if (parser.isSet(resolution)) {
+        bool ok = false;
+        options.resolution_ft = parser.value(resolution).toDouble(&ok);
+        if (!ok || !std::isfinite(options.resolution_ft) || options.resolution_ft <= 0.0)
+            throw CommandError{EXIT_USAGE, "--resolution must be a positive number of feet"};
+    }
+    if (parser.isSet(png)) {
+        options.png = parser.value(png);
+        if (options.png.isEmpty())
+            throw CommandError{EXIT_USAGE, "--png needs a file name"};
+    }
+    return options;
+}
+
+double rounded(double value) {
+    return std::round(value * 100.0) / 100.0;
+}
+
+Json result_json(const Json& zone_id, const SplScene& scene, const SplFigures& f) {
+    Json result = Json::object();
+    result["zone"] = zone_id;
+    result["samples"] = f.samples;
+    result["resolution_ft"] = rounded(scene.resolution_ft);
+    result["min_db"] = rounded(f.min_db);
+    result["max_db"] = rounded(f.max_db);
+    result["mean_db"] = rounded(f.mean_db);
+    result["median_db"] = rounded(f.median_db);
+    result["within_1db_pct"] = rounded(f.within_1db_pct);
+    result["within_2db_pct"] = rounded(f.within_2db_pct);
+    result["within_3db_pct"] = rounded(f.within_3db_pct);
+    result["at_target_pct"] = rounded(f.at_target_pct);
+    return result;
+}
+
+void write_png(const QString& path, const QImage& image) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+        throw CommandError{
+            EXIT_FAILED, QString("cannot write the picture %1: %2").arg(path, file.errorString())};
+}
+
+int run(const QStringList& args) {
+    if (args.contains("--help") || args.contains("-h")) {
+        std::fputs(HELP, stdout);
+        return EXIT_OK;
+    }
+    const CoverageOptions options = parse_options(args);
+    // Library log lines would mix with this command's one-line messages.
+    set_root_level(spdlog::level::off);
+
+    std::unique_ptr<Storage> storage;
+    try {
+        storage = std::make_unique<Storage>();
+    } catch (const std::exception& e) {
+        throw CommandError{EXIT_USAGE, QString::fromUtf8(e.what())};
+    }
+    QString error;
+    const std::optional<ProjectSource> source = open_project(*storage, options.project, &error);
+    if (!source)
+        throw CommandError{EXIT_USAGE, error};
+    const ProjectDocument& document = source->document;
+    const ZonesData* zones = document.zones_data();
+    const std::optional<ZoneRecord> zone = zones ? zones->find_zone(options.zone_id) : std::nullopt;
+    if (!zone)
+        throw CommandError{EXIT_USAGE, QString("unknown zone '%1'").arg(options.zone_id)};
+    const double scale = project_scale_factor(document);
+    // Feet are what the model works in; at the default scale they are guesses.
+    if (scale == ScaleManager::DEFAULT_SCALE)
+        throw CommandError{EXIT_USAGE, "the project's scale is not calibrated, so distances in "
+                                       "feet are unknown; calibrate the floor plan first"};
+
+    const Json layout = document.value("speaker_layout");
+    const std::string zone_key = zone->id_text().toStdString();
+    const Json speakers =
+        layout.is_object() && layout.contains(zone_key) ? layout[zone_key] : Json::object();
+    const SplSceneBuild build = spl_scene(*zone, speakers, scale, options.resolution_ft);
+    for (const QString& warning : build.warnings)
+        warn(warning);
+    if (!build.scene)
+        throw CommandError{EXIT_USAGE, QString("zone '%1': %2").arg(options.zone_id, build.error)};
+    const SplScene& scene = *build.scene;
+    const SplMap map = compute_spl_map(scene);
+    const SplFiguresResult figures = spl_figures(map, scene.target_spl_db);
+    if (!figures.figures)
+        throw CommandError{EXIT_USAGE,
+                           QString("zone '%1': %2").arg(options.zone_id, figures.error)};
+    std::fputs((json_io::dump(result_json(zone->id(), scene, *figures.figures)) + "\n").c_str(),
+               stdout);
+    if (!options.png.isEmpty())
+        write_png(options.png, render_spl_image(scene, map, *figures.figures));
+    return EXIT_OK;
+}
+
+} // namespace
+
+int run_coverage(const QStringList& args) {
+    try {
+        return run(args);
+    } catch (const CommandError& error) {
+        return fail(error);
+    } catch (const std::exception& e) {
+        return fail({EXIT_FAILED, QString("unexpected failure: %1").arg(e.what())});
+    }
+}
+
+} // namespace divuzez::cli

@@ -1,0 +1,287 @@
+#include "../bench/spl_fixture.h"
+#include "core/rendering/spl_figures.h"
+#include "core/rendering/spl_image.h"
+#include "core/rendering/spl_map.h"
+#include "core/rendering/spl_reference.h"
+#include "core/rendering/spl_scene.h"
+#include "support/test_env.h"
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+using namespace divuzez;
+
+Q_DECLARE_METATYPE(divuzez::SplSource)
+Q_DECLARE_METATYPE(divuzez::SplScene)
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double PPF = 16.0; // pixels per foot of the hand-made zones
+
+ZoneRecord zone_ft(const std::vector<QPointF>& corners_ft, const Json& extra = Json::object()) {
+    Json object = extra;
+    object["id"] = "z";
+    Json points = Json::array();
+    for (const QPointF& p : corners_ft)
+        points.push_back(Json::array({p.x() * PPF, p.y() * PPF}));
+    object["points"] = points;
+    return ZoneRecord(object);
+}
+
+Json speaker_ft(double x_ft, double y_ft, const Json& extra = Json::object()) {
+    Json speaker = extra;
+    speaker["position"] = Json::array({x_ft * PPF, y_ft * PPF});
+    return speaker;
+}
+
+// Largest level difference between two maps of the same grid.
+double largest_difference(const SplMap& a, const SplMap& b) {
+    double largest = 0.0;
+    for (size_t i = 0; i < a.levels_db.size(); ++i)
+        largest = std::max(largest, std::abs(a.levels_db[i] - b.levels_db[i]));
+    return largest;
+}
+
+// Speakers scattered over a w x h ft zone with assorted settings.
+Json scattered_speakers(int count, double w, double h, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> x(0.0, w);
+    std::uniform_real_distribution<double> y(0.0, h);
+    std::uniform_int_distribution<int> pick(0, 3);
+    const std::array<double, 4> powers{1.0, 7.5, 15.0, 60.0};
+    const std::array<double, 4> dispersions{45.0, 90.0, 120.0, 170.0};
+    Json speakers = Json::object();
+    for (int i = 0; i < count; ++i) {
+        Json extra = {{"sensitivity", 86.0 + pick(random)},
+                      {"power", powers[static_cast<size_t>(pick(random))]},
+                      {"dispersion_angle", dispersions[static_cast<size_t>(pick(random))]}};
+        if (pick(random) == 0) {
+            extra["type"] = "Pendant";
+            extra["mounting_height"] = 6.0 + 2.0 * pick(random);
+        }
+        speakers["s" + std::to_string(i)] = speaker_ft(x(random), y(random), extra);
+    }
+    return speakers;
+}
+
+SplScene scene_of(const ZoneRecord& zone, const Json& speakers, double resolution = 1.0) {
+    SplSceneBuild build = spl_scene(zone, speakers, PPF, resolution);
+    if (!build.scene)
+        qFatal("test scene refused: %s", qPrintable(build.error));
+    return *build.scene;
+}
+
+} // namespace
+
+class TestSplMap : public QObject {
+    Q_OBJECT
+
+private slots:
+    void source_level_data() {
+        QTest::addColumn<SplSource>("source");
+        QTest::addColumn<double>("r_ft");
+        QTest::addColumn<double>("level");
+        // Expected levels worked out by hand from the model's formula.
+        QTest::newRow("on axis") << SplSource{0, 0, 5, 89, 1, 90} << 0.0 << 85.34030065992836;
+        QTest::newRow("at 45 degrees") << SplSource{0, 0, 5, 89, 1, 90} << 5.0 << 76.33000070328855;
+        QTest::newRow("narrow, 10 W") << SplSource{0, 0, 6, 90, 10, 60} << 6.0 << 78.24637578233606;
+        QTest::newRow("far off axis") << SplSource{0, 0, 5, 89, 1, 90} << 40.0 << 46.86075845595968;
+        QTest::newRow("off-axis loss capped at 24 dB")
+            << SplSource{0, 0, 5, 89, 1, 60} << 40.0 << 43.21116709349981;
+        QTest::newRow("distance at least 0.1 m") << SplSource{0, 0, 0.1, 89, 1, 90} << 0.0 << 109.0;
+        QTest::newRow("wide, 30 W") << SplSource{0, 0, 8, 95, 30, 120} << 30.0 << 80.85798941001237;
+    }
+    void source_level() {
+        QFETCH(SplSource, source);
+        QFETCH(double, r_ft);
+        QFETCH(double, level);
+        QVERIFY2(std::abs(spl_source_level(source, r_ft) - level) < 1e-9,
+                 qPrintable(QString::number(spl_source_level(source, r_ft), 'g', 17)));
+    }
+
+    void scene_reads_heights_and_defaults() {
+        const ZoneRecord zone =
+            zone_ft({{0, 0}, {20, 0}, {20, 10}, {0, 10}}, {{"ceiling_height", 11.0},
+                                                           {"listener_height", 5.0},
+                                                           {"pendant_height", 8.0},
+                                                           {"target_spl", 75.0}});
+        Json speakers = Json::object();
+        speakers["ceiling"] = speaker_ft(2, 3, {{"type", "In-Ceiling"}, {"mounting_height", 3.0}});
+        speakers["own"] = speaker_ft(4, 5, {{"type", "Pendant"}, {"mounting_height", 7.0}});
+        speakers["zone"] = speaker_ft(6, 7, {{"type", "Pendant"}, {"mounting_height", NaN}});
+        speakers["odd"] =
+            speaker_ft(8, 9, {{"power", 0.0}, {"sensitivity", NaN}, {"dispersion_angle", -10}});
+        const SplSceneBuild build = spl_scene(zone, speakers, PPF, 2.0);
+        QVERIFY(build.scene);
+        const std::vector<SplSource> expected{
+            {2, 3, 6, 89, 1, 90}, {4, 5, 2, 89, 1, 90}, {6, 7, 3, 89, 1, 90}, {8, 9, 6, 89, 1, 90}};
+        QCOMPARE(build.scene->sources, expected);
+        QCOMPARE(build.scene->target_spl_db, 75.0);
+        QCOMPARE(build.scene->columns, size_t(10));
+        QCOMPARE(build.scene->rows, size_t(5));
+        QCOMPARE(build.scene->sample_x(0), 1.0);
+        QVERIFY(build.warnings.isEmpty());
+    }
+
+    void bad_scene_data() {
+        QTest::addColumn<Json>("points");
+        QTest::addColumn<Json>("speakers");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("resolution");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("warning");
+        const Json square = Json::array({{0, 0}, {160, 0}, {160, 160}, {0, 160}});
+        const Json one = Json::object({{"a", speaker_ft(5, 5)}});
+        QTest::newRow("two corners")
+            << Json::array({{0, 0}, {160, 0}}) << one << PPF << 1.0 << "fewer than three"
+            << "";
+        QTest::newRow("corner not a number")
+            << Json::array({{0, 0}, {NaN, 0}, {160, 160}}) << one << PPF << 1.0 << "not a number"
+            << "";
+        QTest::newRow("no speakers") << square << Json::object() << PPF << 1.0 << "no speakers"
+                                     << "";
+        QTest::newRow("speaker position not a number")
+            << square << Json::object({{"a", {{"position", {NaN, 5}}}}}) << PPF << 1.0
+            << "no speakers"
+            << "no usable position";
+        QTest::newRow("scale zero") << square << one << 0.0 << 1.0 << "scale"
+                                    << "";
+        QTest::newRow("scale not a number") << square << one << NaN << 1.0 << "scale"
+                                            << "";
+        QTest::newRow("resolution zero") << square << one << PPF << 0.0 << "resolution"
+                                         << "";
+        QTest::newRow("resolution not a number") << square << one << PPF << NaN << "resolution"
+                                                 << "";
+        QTest::newRow("grid too large") << square << one << PPF << 1e-4 << "too large"
+                                        << "";
+        QTest::newRow("speaker below the listeners")
+            << square
+            << Json::object(
+                   {{"a", speaker_ft(5, 5, {{"type", "Pendant"}, {"mounting_height", 2.0}})}})
+            << PPF << 1.0 << ""
+            << "not above the listeners";
+        QTest::newRow("figure eight")
+            << Json::array({{0, 0}, {160, 160}, {160, 0}, {0, 160}}) << one << PPF << 1.0 << ""
+            << "crosses itself";
+    }
+    void bad_scene() {
+        QFETCH(Json, points);
+        QFETCH(Json, speakers);
+        QFETCH(double, scale);
+        QFETCH(double, resolution);
+        QFETCH(QString, error);
+        QFETCH(QString, warning);
+        const ZoneRecord zone(Json::object({{"id", "z"}, {"points", points}}));
+        const SplSceneBuild build = spl_scene(zone, speakers, scale, resolution);
+        QCOMPARE(build.scene.has_value(), error.isEmpty());
+        if (!error.isEmpty())
+            QVERIFY2(build.error.contains(error), qPrintable(build.error));
+        if (!warning.isEmpty())
+            QVERIFY2(build.warnings.join('\n').contains(warning),
+                     qPrintable(build.warnings.join('\n')));
+        if (!build.scene)
+            return;
+        // Whatever was worked around, the figures are numbers.
+        const SplFiguresResult figures =
+            spl_figures(compute_spl_map(*build.scene), build.scene->target_spl_db);
+        QVERIFY(figures.figures);
+        QVERIFY(std::isfinite(figures.figures->min_db) && std::isfinite(figures.figures->max_db));
+    }
+
+    void extreme_levels_give_a_message() {
+        const ZoneRecord zone = zone_ft({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+        const Json speakers = Json::object({{"a", speaker_ft(5, 5, {{"sensitivity", 1e308}})}});
+        const SplScene scene = scene_of(zone, speakers);
+        const SplFiguresResult result = spl_figures(compute_spl_map(scene), 85.0);
+        QVERIFY(!result.figures);
+        QVERIFY2(result.error.contains("out of range"), qPrintable(result.error));
+    }
+
+    void map_matches_reference_data() {
+        QTest::addColumn<SplScene>("scene");
+        QTest::addColumn<unsigned>("threads");
+        const ZoneRecord l_shape = zone_ft(
+            {{0, 0}, {120, 0}, {120, 40}, {50, 40}, {50, 90}, {0, 90}}, {{"ceiling_height", 14.0}});
+        QTest::newRow("scattered, L-shaped zone")
+            << scene_of(l_shape, scattered_speakers(80, 120, 90, 7)) << 2U;
+        QTest::newRow("half-foot grid, three threads")
+            << scene_of(l_shape, scattered_speakers(30, 120, 90, 11), 0.5) << 3U;
+        QTest::newRow("speakers outside the zone")
+            << scene_of(zone_ft({{0, 0}, {60, 0}, {60, 60}, {0, 60}}),
+                        scattered_speakers(50, 400, 300, 3))
+            << 2U;
+        QTest::newRow("large case at 5 ft") << bench::spl_large_scene(5.0) << 2U;
+        QTest::newRow("drag case") << bench::spl_small_scene() << 1U;
+    }
+    void map_matches_reference() {
+        QFETCH(SplScene, scene);
+        QFETCH(unsigned, threads);
+        const SplMap reference = compute_spl_map_reference(scene);
+        const SplMap map = compute_spl_map(scene, threads);
+        QCOMPARE(map.inside, reference.inside);
+        const double difference = largest_difference(map, reference);
+        QVERIFY2(difference <= 0.05, qPrintable(QString::number(difference)));
+        // The thread count changes the speed only.
+        QCOMPARE(compute_spl_map(scene, 1).levels_db, map.levels_db);
+    }
+
+    void figures_of_a_small_map() {
+        SplMap map;
+        map.columns = 3;
+        map.rows = 2;
+        map.inside = {1, 1, 0, 1, 1, 1};
+        map.levels_db = {80.0, 81.0, 0.0, 82.0, 90.0, 84.4};
+        const SplFiguresResult result = spl_figures(map, 84.0);
+        QVERIFY(result.figures);
+        const SplFigures& f = *result.figures;
+        QCOMPARE(f.samples, size_t(5));
+        QCOMPARE(f.min_db, 80.0);
+        QCOMPARE(f.max_db, 90.0);
+        QCOMPARE(f.median_db, 82.0);
+        QCOMPARE(f.mean_db, 83.48);
+        QCOMPARE(f.within_1db_pct, 40.0); // 81, 82
+        QCOMPARE(f.within_2db_pct, 60.0); // and 80
+        QCOMPARE(f.within_3db_pct, 80.0); // and 84.4
+        QCOMPARE(f.at_target_pct, 80.0);  // 81 and above
+        map.inside = {1, 1, 0, 1, 0, 0};
+        QCOMPARE(spl_figures(map, 84.0).figures->median_db, 81.0);
+        map.inside = {1, 1, 0, 1, 1, 0};
+        QCOMPARE(spl_figures(map, 84.0).figures->median_db, 81.5);
+    }
+
+    void no_sample_inside_gives_a_message() {
+        // A sliver narrower than the grid: no square's centre falls inside.
+        const ZoneRecord zone = zone_ft({{0, 0}, {10, 0}, {10, 0.2}, {0, 0.2}});
+        const SplScene scene = scene_of(zone, Json::object({{"a", speaker_ft(5, 0)}}));
+        const SplFiguresResult result = spl_figures(compute_spl_map(scene), 85.0);
+        QVERIFY(!result.figures);
+        QVERIFY2(result.error.contains("no sample"), qPrintable(result.error));
+    }
+
+    void picture_shows_levels_outline_and_legend() {
+        const SplScene scene = bench::spl_small_scene();
+        const SplMap map = compute_spl_map(scene);
+        const SplFigures figures = *spl_figures(map, scene.target_spl_db).figures;
+        const QImage image = render_spl_image(scene, map, figures);
+        // 50 ft x 40 ft at 16 px per foot, 20 px margins: the square under
+        // the first speaker (6.25, 6.67 ft) has that sample's colour.
+        const size_t index = 6 * map.columns + 6;
+        const QPoint under(20 + 6 * 16 + 8, 20 + 6 * 16 + 8);
+        QCOMPARE(image.pixelColor(under),
+                 spl_color(map.levels_db[index], figures.min_db, figures.max_db));
+        QCOMPARE(image.pixelColor(20, 20 + 300), QColor(30, 30, 30));         // outline
+        const QColor loudest = image.pixelColor(20 + 800 + 20 + 10, 20 + 21); // legend top
+        QVERIFY(loudest.red() > 200 && loudest.blue() < 60);
+    }
+
+    void color_ramp_ends() {
+        QCOMPARE(spl_color(70.0, 70.0, 90.0), QColor(40, 70, 200));
+        QCOMPARE(spl_color(95.0, 70.0, 90.0), QColor(220, 50, 40));
+        QCOMPARE(spl_color(NaN, 70.0, 90.0), QColor(60, 190, 80));
+    }
+};
+
+DZ_TEST_MAIN(TestSplMap)
+#include "tst_spl_map.moc"
