@@ -82,22 +82,22 @@ private slots:
 
     void toggles_announce_user_clicks_only() {
         QFETCH(int, toggle);
-        const Toggle& spec = TOGGLES[toggle];
+        const Toggle& expected = TOGGLES[toggle];
         ToolbarWidget toolbar;
-        QPushButton* control = button(toolbar, QString::fromUtf8(spec.text));
+        QPushButton* control = button(toolbar, QString::fromUtf8(expected.text));
         QVERIFY(control != nullptr);
-        QCOMPARE((toolbar.*spec.get)(), spec.start);
+        QCOMPARE((toolbar.*expected.get)(), expected.start);
 
-        QSignalSpy spy(&toolbar, spec.signal);
+        QSignalSpy spy(&toolbar, expected.signal);
         QTest::mouseClick(control, Qt::LeftButton);
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(spy.at(0).at(0).toBool(), !spec.start);
-        QCOMPARE((toolbar.*spec.get)(), !spec.start);
+        QCOMPARE(spy.at(0).at(0).toBool(), !expected.start);
+        QCOMPARE((toolbar.*expected.get)(), !expected.start);
 
         // Set back from code: the state follows, nothing is announced.
-        (toolbar.*spec.set)(spec.start);
-        QCOMPARE((toolbar.*spec.get)(), spec.start);
-        QCOMPARE(control->isChecked(), spec.start);
+        (toolbar.*expected.set)(expected.start);
+        QCOMPARE((toolbar.*expected.get)(), expected.start);
+        QCOMPARE(control->isChecked(), expected.start);
         QCOMPARE(spy.count(), 1);
     }
 
