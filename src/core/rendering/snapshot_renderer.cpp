@@ -179,7 +179,7 @@ QString SnapshotRenderer::pixmap_to_base64(const QImage& picture) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "PNG", 100)) {
+    if (!picture.save(&buffer, "PNG", 80)) {
         LOG_ERROR(logger(), "Error converting pixmap to base64: {}", "PNG encoding failed");
         return {};
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace divuzez {
 
 // Options of one report generation. A formatter given none uses these defaults.
@@ -10,6 +12,9 @@ struct ReportConfig {
     bool high_resolution = true;      // carried along; no format reads it
     int page_margins = 20;            // PDF, millimetres on every side
     int dpi = 1200;                   // PDF
+    // Called between the long steps of a report (each picture), so a window
+    // showing progress can repaint and take a click on its Cancel button.
+    std::function<void()> on_progress;
 };
 
 } // namespace divuzez

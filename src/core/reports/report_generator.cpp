@@ -147,6 +147,18 @@ std::optional<QString> ReportGenerator::choose_file(const Json& project_data,
     return chosen;
 }
 
+std::optional<QString> ReportGenerator::choose_report_file(const QString& report_type,
+                                                           const Json& project_data) const {
+    if (report_type == QLatin1String("project"))
+        return choose_file(project_data, QStringLiteral("Project_Report"), QStringLiteral(".html"));
+    if (report_type == QLatin1String("speaker"))
+        return choose_file(project_data, QStringLiteral("Speaker_Report"), QStringLiteral(".html"));
+    // The material list is named after no project.
+    if (report_type == QLatin1String("material"))
+        return choose_file(Json::object(), QStringLiteral("Material_List"), QStringLiteral(".csv"));
+    return std::nullopt;
+}
+
 ReportGenerationResult
 ReportGenerator::_generate_report(const ReportData& data, const QString& file_path,
                                   const std::optional<ReportConfig>& config) {
@@ -162,7 +174,13 @@ ReportGenerator::_generate_report(const ReportData& data, const QString& file_pa
             path.chop(extension.size());
             path += QStringLiteral(".txt");
         }
-        ReportGenerationResult result = formatter->generate(data, path, config);
+        std::optional<ReportConfig> settings = config;
+        if (progress_hook_) {
+            if (!settings)
+                settings = ReportConfig{};
+            settings->on_progress = progress_hook_;
+        }
+        ReportGenerationResult result = formatter->generate(data, path, settings);
         if (result.success)
             LOG_INFO(log_, "Report generated successfully: {}", path);
         return result;
@@ -192,9 +210,8 @@ ReportGenerationResult
 ReportGenerator::generate_project_report(const Json& project_data, const Json& zones_data,
                                          const std::optional<QString>& file_path) {
     return guarded("project report", [&] {
-        const auto path = file_path ? file_path
-                                    : choose_file(project_data, QStringLiteral("Project_Report"),
-                                                  QStringLiteral(".html"));
+        const auto path =
+            file_path ? file_path : choose_report_file(QStringLiteral("project"), project_data);
         if (!path)
             return ReportGenerationResult::failed(QStringLiteral("No file path selected"));
         ReportData data;
@@ -209,9 +226,8 @@ ReportGenerator::generate_speaker_report(const Json& project_data, const Json& s
                                          const std::optional<Json>& zones_data,
                                          const std::optional<QString>& file_path) {
     return guarded("speaker report", [&] {
-        const auto path = file_path ? file_path
-                                    : choose_file(project_data, QStringLiteral("Speaker_Report"),
-                                                  QStringLiteral(".html"));
+        const auto path =
+            file_path ? file_path : choose_report_file(QStringLiteral("speaker"), project_data);
         if (!path)
             return ReportGenerationResult::failed(QStringLiteral("No file path selected"));
         const auto stored = [&](std::string_view key) {
@@ -236,9 +252,8 @@ ReportGenerator::generate_material_list(const Json& zones_data,
                                         const std::optional<QString>& file_path) {
     return guarded("material list", [&] {
         const Json no_project = Json::object();
-        const auto path = file_path ? file_path
-                                    : choose_file(no_project, QStringLiteral("Material_List"),
-                                                  QStringLiteral(".csv"));
+        const auto path =
+            file_path ? file_path : choose_report_file(QStringLiteral("material"), no_project);
         if (!path)
             return ReportGenerationResult::failed(QStringLiteral("No file path selected"));
         ReportData data;
@@ -248,31 +263,34 @@ ReportGenerator::generate_material_list(const Json& zones_data,
     });
 }
 
+ReportGenerationResult
+ReportGenerator::generate_report_of_type(const QString& report_type, const Json& project_data,
+                                         const Json& zones_data, const Json& speaker_layout,
+                                         const std::optional<QString>& file_path) {
+    const bool has_layout = speaker_layout.is_object() && !speaker_layout.empty();
+    try {
+        if (report_type == QLatin1String("project"))
+            return generate_project_report(project_data, zones_data, file_path);
+        if (report_type == QLatin1String("speaker") && has_layout)
+            return generate_speaker_report(project_data, speaker_layout, zones_data, file_path);
+        if (report_type == QLatin1String("material"))
+            return generate_material_list(zones_data, file_path);
+        return ReportGenerationResult::failed(
+            QStringLiteral("Unknown report type or missing data: %1").arg(report_type));
+    } catch (const std::exception& e) {
+        return ReportGenerationResult::failed(
+            QStringLiteral("Error generating %1 report: %2").arg(report_type, e.what()));
+    }
+}
+
 BatchReportResult ReportGenerator::generate_batch_reports(const QStringList& report_types,
                                                           const Json& project_data,
                                                           const Json& zones_data,
                                                           const Json& speaker_layout) {
     BatchReportResult batch;
     batch.total_requested = static_cast<int>(report_types.size());
-    const bool has_layout = speaker_layout.is_object() && !speaker_layout.empty();
-    for (const QString& type : report_types) {
-        ReportGenerationResult result;
-        try {
-            if (type == QLatin1String("project"))
-                result = generate_project_report(project_data, zones_data);
-            else if (type == QLatin1String("speaker") && has_layout)
-                result = generate_speaker_report(project_data, speaker_layout, zones_data);
-            else if (type == QLatin1String("material"))
-                result = generate_material_list(zones_data);
-            else
-                result = ReportGenerationResult::failed(
-                    QStringLiteral("Unknown report type or missing data: %1").arg(type));
-        } catch (const std::exception& e) {
-            result = ReportGenerationResult::failed(
-                QStringLiteral("Error generating %1 report: %2").arg(type, e.what()));
-        }
-        batch.record(type, result);
-    }
+    for (const QString& type : report_types)
+        batch.record(type, generate_report_of_type(type, project_data, zones_data, speaker_layout));
     return batch;
 }
 

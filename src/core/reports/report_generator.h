@@ -65,6 +65,17 @@ public:
                                                    const std::optional<QString>& file_path = {});
     ReportGenerationResult generate_material_list(const Json& zones_data,
                                                   const std::optional<QString>& file_path = {});
+    // One report by type ("project", "speaker", "material"); without a path
+    // the user is asked for one. An unknown type, or "speaker" without
+    // speakers, fails.
+    ReportGenerationResult generate_report_of_type(const QString& report_type,
+                                                   const Json& project_data, const Json& zones_data,
+                                                   const Json& speaker_layout,
+                                                   const std::optional<QString>& file_path = {});
+    // Asks for the target file of one report type, as that report would;
+    // nothing when the user cancels or the type is unknown.
+    std::optional<QString> choose_report_file(const QString& report_type,
+                                              const Json& project_data) const;
     // Report types "project", "speaker" and "material", each asking for its
     // own file, in the given order.
     BatchReportResult generate_batch_reports(const QStringList& report_types,
@@ -86,6 +97,10 @@ public:
     void set_reports_directory(const QString& path) { reports_directory_ = path; }
 
     void clear_cache();
+
+    // Handed to every report's options (see ReportConfig::on_progress); empty
+    // to stop.
+    void set_progress_hook(std::function<void()> hook) { progress_hook_ = std::move(hook); }
 
     // "{cleaned name}_{report_type}", "{report_type}_{id}" or the report type;
     // without extension.
@@ -112,6 +127,7 @@ private:
     QString reports_directory_;
     ReportFileChooser file_chooser_;
     ReportErrorNotifier error_notifier_;
+    std::function<void()> progress_hook_;
 };
 
 } // namespace divuzez

@@ -94,8 +94,11 @@ void VisualReportFormatter::write_main_sections(QString& out, const ReportData& 
         HTMLReportFormatter::write_main_sections(out, data, config);
         return;
     }
-    if (config.include_thumbnails)
+    if (config.include_thumbnails) {
         write_thumbnail_grid(out, data);
+        if (config.on_progress)
+            config.on_progress();
+    }
     write_speaker_summary_table(out, data);
     write_visual_zone_analysis(out, data, config);
 }
@@ -166,6 +169,8 @@ void VisualReportFormatter::write_visual_zone_analysis(QString& out, const Repor
             write_spacing_block(out, spacing);
         }
         out += QLatin1String("</div>\n");
+        if (config.on_progress)
+            config.on_progress();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ui/dialogs/dialog_responder.h"
 #include "ui/dialogs/file_chooser.h"
 #include "ui/reports/report_generator_factory.h"
+#include "ui/reports/report_progress.h"
 #include "ui/reports/report_selection_dialog.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace divuzez {
 
@@ -41,6 +43,16 @@ QString bullet_lines(const QStringList& lines) {
 QString capitalised(const QString& type) {
     return type.isEmpty() ? type : type.left(1).toUpper() + type.mid(1);
 }
+
+// What the progress dialog calls a report of the given type.
+QString report_name(const QString& type) {
+    if (type == QLatin1String("material"))
+        return QStringLiteral("the material list");
+    return QStringLiteral("the %1 report").arg(type);
+}
+
+// The outcome of a batch's reports that a cancel kept from being written.
+const QString NOT_WRITTEN = QStringLiteral("Not written (cancelled)");
 
 QAction* add_entry(QMenu* menu, const QString& text, const QString& status_tip,
                    const QString& tooltip) {
@@ -252,7 +264,7 @@ bool ReportMenuHelper::generate_project_report() {
                            QStringLiteral("Project Report")) ||
             !unsaved_changes_handled())
             return false;
-        return show_outcome(generator_->generate_project_report(project, zones),
+        return show_outcome(write_report(QStringLiteral("project"), project, zones, nullptr),
                             QStringLiteral("Project report generated successfully."),
                             QStringLiteral("project report"));
     });
@@ -276,7 +288,7 @@ bool ReportMenuHelper::generate_speaker_report() {
                            QStringLiteral("Speaker Report")) ||
             !unsaved_changes_handled())
             return false;
-        return show_outcome(generator_->generate_speaker_report(project, *layout, zones),
+        return show_outcome(write_report(QStringLiteral("speaker"), project, zones, *layout),
                             QStringLiteral("Speaker report generated successfully."),
                             QStringLiteral("speaker report"));
     });
@@ -295,13 +307,24 @@ bool ReportMenuHelper::generate_material_list() {
         if (!passes_checks(validator_.validate_material_list_data(*zones),
                            QStringLiteral("Material List")))
             return false;
-        return show_outcome(generator_->generate_material_list(*zones),
-                            QStringLiteral("Material list generated successfully."),
-                            QStringLiteral("material list"));
+        return show_outcome(
+            write_report(QStringLiteral("material"), Json::object(), *zones, nullptr),
+            QStringLiteral("Material list generated successfully."),
+            QStringLiteral("material list"));
     });
 }
 
 // --- batches ----------------------------------------------------------------------------
+
+ReportGenerationResult ReportMenuHelper::write_report(const QString& type, const Json& project,
+                                                      const Json& zones, const Json& layout) {
+    const std::optional<QString> path = generator_->choose_report_file(type, project);
+    if (!path)
+        return ReportGenerationResult::failed(QStringLiteral("No file path selected"));
+    ReportProgress progress(parent_, *generator_, 1);
+    progress.begin_file(report_name(type), *path);
+    return generator_->generate_report_of_type(type, project, zones, layout, path);
+}
 
 bool ReportMenuHelper::run_batch(const QStringList& types) {
     if (!unsaved_changes_handled())
@@ -313,7 +336,30 @@ bool ReportMenuHelper::run_batch(const QStringList& types) {
     const Json layout = types.contains(QStringLiteral("speaker"))
                             ? speaker_layout().value_or(Json::object())
                             : Json(nullptr);
-    return show_batch_results(generator_->generate_batch_reports(types, project, zones, layout));
+    // Every file is chosen before the first one is written, so cancelling
+    // any of the save dialogs leaves the whole batch unwritten.
+    QStringList paths;
+    for (const QString& type : types) {
+        const std::optional<QString> path = generator_->choose_report_file(type, project);
+        if (!path)
+            return false;
+        paths << *path;
+    }
+    BatchReportResult batch;
+    batch.total_requested = static_cast<int>(types.size());
+    {
+        ReportProgress progress(parent_, *generator_, static_cast<int>(types.size()));
+        for (qsizetype i = 0; i < types.size(); ++i) {
+            if (!progress.begin_file(report_name(types[i]), paths[i])) {
+                for (qsizetype rest = i; rest < types.size(); ++rest)
+                    batch.record(types[rest], ReportGenerationResult::failed(NOT_WRITTEN));
+                break;
+            }
+            batch.record(types[i], generator_->generate_report_of_type(types[i], project, zones,
+                                                                       layout, paths[i]));
+        }
+    }
+    return show_batch_results(batch);
 }
 
 bool ReportMenuHelper::generate_all_reports() {
@@ -359,8 +405,16 @@ bool ReportMenuHelper::show_batch_results(const BatchReportResult& batch) const 
             QStringLiteral("All %1 reports generated successfully!").arg(batch.total_requested));
         return true;
     }
+    const auto& results = batch.results();
+    if (batch.successful == 0 && std::all_of(results.begin(), results.end(), [](const auto& entry) {
+            return entry.second.error_message == NOT_WRITTEN;
+        })) {
+        AlertDialog::show_info(parent_, QStringLiteral("Cancelled"),
+                               QStringLiteral("No reports were written."));
+        return false;
+    }
     QStringList lines;
-    for (const auto& [type, result] : batch.results()) {
+    for (const auto& [type, result] : results) {
         if (result.success)
             lines << QStringLiteral("\u2713 %1 report: %2")
                          .arg(capitalised(type), result.file_path.value_or(QString()));

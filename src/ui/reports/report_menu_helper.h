@@ -73,6 +73,9 @@ private:
     bool show_outcome(const ReportGenerationResult& result, const QString& success_text,
                       const QString& kind) const;
     bool show_batch_results(const BatchReportResult& batch) const;
+    // Asks for the report's file, then writes it under the busy indicator.
+    ReportGenerationResult write_report(const QString& type, const Json& project, const Json& zones,
+                                        const Json& layout);
     bool run_batch(const QStringList& types);
     bool guarded(const QString& kind, const std::function<bool()>& flow) const;
 

@@ -8,7 +8,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 using namespace divuzez;
@@ -140,19 +142,56 @@ private slots:
         QVERIFY(QFile::exists(f.target(QStringLiteral("speakers.html"))));
     }
 
-    void all_reports_report_each_outcome() {
+    void all_reports_cancelled_dialog_writes_nothing() {
         MenuFixture f;
         f.open(project(true, true));
         DialogScript dialogs;
         dialogs.choose_file(f.target(QStringLiteral("project.html")));
-        // The second file dialog is cancelled: no file is queued for it.
+        // The second save dialog is cancelled: the first file is not written either.
+        QVERIFY(!f.helper->generate_all_reports());
+        QCOMPARE(dialogs.titles(), QStringList({"Save Project Report", "Save Speaker Report"}));
+        QCOMPARE(QDir(f.reports.path()).entryList(QDir::Files).size(), 0);
+    }
+
+    void all_reports_report_each_outcome_data() {
+        QTest::addColumn<bool>("cancel_during_first");
+        QTest::addColumn<QString>("speaker_line");
+        // A folder below a plain file cannot be created, even by root.
+        QTest::newRow("unwritable target")
+            << false << "\u2717 Speaker report: Error in _generate_report: cannot create folder";
+        QTest::newRow("cancelled between files")
+            << true << "\u2717 Speaker report: Not written (cancelled)";
+    }
+    void all_reports_report_each_outcome() {
+        QFETCH(bool, cancel_during_first);
+        QFETCH(QString, speaker_line);
+        MenuFixture f;
+        f.open(project(true, true));
+        QFile blocker(f.target(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        DialogScript dialogs;
+        dialogs.choose_file(f.target(QStringLiteral("project.html")));
+        dialogs.choose_file(cancel_during_first ? f.target(QStringLiteral("speakers.html"))
+                                                : f.target(QStringLiteral("blocker/s.html")));
+        // Presses Cancel while the progress dialog names the first file.
+        QTimer canceller;
+        if (cancel_during_first) {
+            QObject::connect(&canceller, &QTimer::timeout, &f.window, [&f] {
+                auto* progress = f.window.findChild<QProgressDialog*>();
+                if (progress && progress->labelText().contains(QStringLiteral("(1 of 2)")))
+                    progress->cancel();
+            });
+            canceller.start(0);
+        }
         QVERIFY(!f.helper->generate_all_reports());
         QCOMPARE(dialogs.titles().last(), QStringLiteral("Partial Success"));
-        QVERIFY(!dialogs.titles().contains(QStringLiteral("Limited Reports")));
         const QString message = dialogs.seen().last().message;
         QVERIFY(message.startsWith(QStringLiteral("Generated 1 out of 2 reports successfully.")));
-        QVERIFY(message.contains(QStringLiteral("\u2717 Speaker report: No file path selected")));
+        QVERIFY2(message.contains(speaker_line), qPrintable(message));
         QVERIFY(QFile::exists(f.target(QStringLiteral("project.html"))));
+        QVERIFY(!QFile::exists(f.target(QStringLiteral("speakers.html"))));
+        QVERIFY(f.window.findChild<QProgressDialog*>() == nullptr);
     }
 
     void custom_package_offers_only_what_the_project_has() {
