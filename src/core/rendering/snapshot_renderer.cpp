@@ -179,6 +179,10 @@ QString SnapshotRenderer::pixmap_to_base64(const QImage& picture) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
+    // Quality 80 is zlib's fastest level: deflating dominates a visual
+    // report's time, and the fastest level costs about a third more bytes
+    // for less than half the time. (Quality 100 would store the pixels
+    // uncompressed, several megabytes per picture.)
     if (!picture.save(&buffer, "PNG", 80)) {
         LOG_ERROR(logger(), "Error converting pixmap to base64: {}", "PNG encoding failed");
         return {};
