@@ -57,6 +57,30 @@ QColor spl_color(double level_db, double low_db, double high_db) {
     return RAMP.back().color;
 }
 
+SplRamp spl_ramp(const SplFigures& figures) {
+    if (figures.max_db - figures.min_db >= MIN_RAMP_SPAN_DB)
+        return {figures.min_db, figures.max_db};
+    return {figures.median_db - MIN_RAMP_SPAN_DB / 2.0, figures.median_db + MIN_RAMP_SPAN_DB / 2.0};
+}
+
+QImage spl_sample_image(const SplMap& map, const SplRamp& ramp, int alpha) {
+    QImage image(static_cast<int>(map.columns), static_cast<int>(map.rows),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (size_t row = 0; row < map.rows; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(row)));
+        for (size_t column = 0; column < map.columns; ++column) {
+            const size_t index = row * map.columns + column;
+            if (!map.inside[index])
+                continue;
+            QColor color = spl_color(map.levels_db[index], ramp.low_db, ramp.high_db);
+            color.setAlpha(alpha);
+            line[column] = qPremultiply(color.rgba());
+        }
+    }
+    return image;
+}
+
 QImage render_spl_image(const SplScene& scene, const SplMap& map, const SplFigures& figures) {
     const BoundingBox box = get_bounding_box(scene.outline_ft);
     const double width_ft = std::max(box.max_x - box.min_x, scene.resolution_ft);
@@ -69,12 +93,7 @@ QImage render_spl_image(const SplScene& scene, const SplMap& map, const SplFigur
                  std::max(map_height, 200) + 2 * MARGIN_PX, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
 
-    double low = figures.min_db;
-    double high = figures.max_db;
-    if (high - low < MIN_RAMP_SPAN_DB) {
-        low = figures.median_db - MIN_RAMP_SPAN_DB / 2.0;
-        high = figures.median_db + MIN_RAMP_SPAN_DB / 2.0;
-    }
+    const auto [low, high] = spl_ramp(figures);
 
     QPainter painter(&image);
     const auto to_px = [&](double x_ft, double y_ft) {

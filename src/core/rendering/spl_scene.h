@@ -54,6 +54,8 @@ struct SplScene {
     double sample_y(size_t row) const {
         return origin_y_ft + (static_cast<double>(row) + 0.5) * resolution_ft;
     }
+
+    bool operator==(const SplScene&) const = default;
 };
 
 // Level in dB SPL that one source gives at a horizontal distance of r_ft feet:

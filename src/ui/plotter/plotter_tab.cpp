@@ -9,6 +9,7 @@
 #include "core/plotter/speaker_data_manager.h"
 #include "core/plotter/speaker_layout.h"
 #include "core/rendering/heatmap_renderer.h"
+#include "core/rendering/spl_renderer.h"
 #include "core/support/formatting.h"
 #include "core/zones/zones_data.h"
 #include "ui/dialogs/alert_dialog.h"
@@ -23,6 +24,7 @@
 #include "ui/plotter_panels/heatmap_legend.h"
 #include "ui/plotter_panels/obstruction_properties_panel.h"
 #include "ui/plotter_panels/speaker_properties_panel.h"
+#include "ui/plotter_panels/spl_legend.h"
 #include "ui/plotter_panels/toolbar_widget.h"
 #include "ui/plotter_panels/zone_selection_manager.h"
 #include "ui/reports/report_menu_helper.h"
@@ -160,6 +162,9 @@ QWidget* PlotterTab::build_view_card() {
     heatmap_legend_ = new HeatmapLegend(view_card);
     heatmap_legend_->hide();
     layout->addWidget(heatmap_legend_, 0, 0, Qt::AlignRight | Qt::AlignBottom);
+    spl_legend_ = new SplLegend(view_card);
+    spl_legend_->hide();
+    layout->addWidget(spl_legend_, 0, 0, Qt::AlignRight | Qt::AlignBottom);
     return view_card;
 }
 
@@ -229,6 +234,7 @@ void PlotterTab::connect_components() {
     connect(speaker_view_, &SpeakerView::obstruction_layout_changed, this,
             &PlotterTab::mark_obstructions_changed);
     connect(speaker_view_, &SpeakerView::status_message, this, &PlotterTab::set_status);
+    connect(speaker_view_, &SpeakerView::spl_display_changed, this, &PlotterTab::show_spl_display);
 
     connect(toolbar_, &ToolbarWidget::show_coverage_toggled, this,
             &PlotterTab::on_coverage_toggled);
@@ -392,8 +398,8 @@ void PlotterTab::load_layouts_once() {
 }
 
 void PlotterTab::show_coverage_now() {
-    if (toolbar_->coverage_mode() == SpeakerView::VIZ_HEATMAP)
-        return; // the heatmap replaces the circles until the user switches back
+    if (toolbar_->coverage_mode() != SpeakerView::VIZ_CIRCLES)
+        return; // a map replaces the circles until the user switches back
     speaker_view_->set_show_coverage(true);
     speaker_view_->force_coverage_display();
 }
@@ -576,9 +582,10 @@ void PlotterTab::on_obstruct_toggled(bool on) {
 
 void PlotterTab::on_coverage_toggled(bool on) {
     // The toggle shows or hides whichever display is chosen beside it.
-    if (toolbar_->coverage_mode() == SpeakerView::VIZ_HEATMAP) {
-        speaker_view_->set_viz_mode(on ? SpeakerView::VIZ_HEATMAP : QString());
-        heatmap_legend_->setVisible(on);
+    const QString mode = toolbar_->coverage_mode();
+    if (mode != SpeakerView::VIZ_CIRCLES) {
+        speaker_view_->set_viz_mode(on ? mode : QString());
+        show_legend(on ? mode : QString());
         return;
     }
     speaker_view_->set_show_coverage(on);
@@ -591,7 +598,27 @@ void PlotterTab::on_coverage_mode(const QString& mode) {
     // Choosing a display also shows it.
     toolbar_->set_show_coverage_checked(true);
     speaker_view_->set_viz_mode(mode);
+    show_legend(mode);
+}
+
+void PlotterTab::show_legend(const QString& mode) {
     heatmap_legend_->setVisible(mode == SpeakerView::VIZ_HEATMAP);
+    // The sound level key appears with its first map (show_spl_display).
+    if (mode != SpeakerView::VIZ_SPL)
+        spl_legend_->hide();
+}
+
+void PlotterTab::show_spl_display() {
+    const SplRenderer& spl = speaker_view_->spl_renderer();
+    if (!spl.is_enabled()) {
+        zone_panel_->show_spl(nullptr);
+        spl_legend_->hide();
+        return;
+    }
+    const SplDisplay& display = spl.display();
+    zone_panel_->show_spl(&display);
+    spl_legend_->setVisible(display.figures.has_value());
+    spl_legend_->set_range(display.ramp.low_db, display.ramp.high_db);
 }
 
 void PlotterTab::undo_or_redo(bool undo) {

@@ -16,6 +16,7 @@ namespace divuzez {
 
 class AutoLayoutManager;
 class HeatmapLegend;
+class SplLegend;
 class ObstructionPropertiesPanel;
 class PlotterZonePanel;
 class ProjectDocument;
@@ -113,6 +114,10 @@ private:
     void on_obstruct_toggled(bool on);
     void on_coverage_toggled(bool on);
     void on_coverage_mode(const QString& mode);
+    // The key of a display mode; the others are hidden.
+    void show_legend(const QString& mode);
+    // The sound level map's figures in the zone panel and its key.
+    void show_spl_display();
     void undo_or_redo(bool undo);
     void mark_speakers_changed();
     void mark_obstructions_changed();
@@ -131,6 +136,7 @@ private:
     ToolbarWidget* toolbar_ = nullptr;
     SpeakerView* speaker_view_ = nullptr;
     HeatmapLegend* heatmap_legend_ = nullptr;
+    SplLegend* spl_legend_ = nullptr;
     QTreeWidget* zone_tree_ = nullptr;
     ZoneSelectionManager* zone_selection_manager_ = nullptr;
     SpeakerProfileUIManager* profile_ui_manager_ = nullptr;

@@ -4,6 +4,7 @@
 #include "core/plotter/auto_layout_manager.h"
 #include "core/plotter/speaker_data_manager.h"
 #include "core/rendering/heatmap_renderer.h"
+#include "core/rendering/spl_renderer.h"
 #include "core/support/formatting.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/confirm_dialog.h"
@@ -66,6 +67,7 @@ PlotterZonePanel::PlotterZonePanel(SpeakerView* view, SpeakerProfileManager* pro
     layout->addWidget(build_layout_section());
     layout->addWidget(separator(this));
     layout->addWidget(build_placement_section());
+    layout->addWidget(build_spl_section());
     layout->addStretch(1);
 
     connect(view_->placement_manager(), &PlacementManager::placement_mode_changed, this,
@@ -173,6 +175,50 @@ QWidget* PlotterZonePanel::build_placement_section() {
     connect(place_button_, &QPushButton::toggled, this, &PlotterZonePanel::on_place_toggled);
     layout->addWidget(place_button_);
     return section;
+}
+
+QWidget* PlotterZonePanel::build_spl_section() {
+    spl_section_ = new QWidget(this);
+    auto* layout = new QVBoxLayout(spl_section_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(separator(spl_section_));
+    layout->addWidget(
+        property_panel_style::make_section_title(QStringLiteral("PREDICTED LEVEL"), spl_section_));
+    spl_label_ = new QLabel(spl_section_);
+    spl_label_->setObjectName(QStringLiteral("spl_figures"));
+    spl_label_->setTextFormat(Qt::RichText);
+    spl_label_->setWordWrap(true);
+    layout->addWidget(spl_label_);
+    spl_section_->hide();
+    return spl_section_;
+}
+
+void PlotterZonePanel::show_spl(const SplDisplay* display) {
+    spl_section_->setVisible(display != nullptr);
+    if (display == nullptr)
+        return;
+    if (!display->figures) {
+        spl_label_->setText(QStringLiteral("No map: %1.").arg(display->error.toHtmlEscaped()));
+        return;
+    }
+    const SplFigures& f = *display->figures;
+    const auto db = [](double value) { return format::fixed(value, 1); };
+    const auto pct = [](double value) { return format::fixed(value, 0); };
+    spl_label_->setText(
+        QStringLiteral("Median <b>%1 dB</b> \u00B7 range %2\u2013%3 dB<br>"
+                       "Mean %4 dB<br>"
+                       "Within \u00B13 dB: <b>%5 %</b> \u00B7 \u00B11 dB: %6 %<br>"
+                       "At target \u22123 dB or more: <b>%7 %</b><br>"
+                       "<span style=\"color:%8\">%9 samples on a %10 ft grid</span>")
+            .arg(db(f.median_db), db(f.min_db), db(f.max_db), db(f.mean_db), pct(f.within_3db_pct),
+                 pct(f.within_1db_pct), pct(f.at_target_pct),
+                 QString::fromLatin1(Colors::TEXT_SECONDARY))
+            .arg(f.samples)
+            .arg(QString::fromStdString(format::shortest_real(display->resolution_ft))));
+}
+
+QString PlotterZonePanel::spl_text() const {
+    return spl_label_->isVisibleTo(this) ? spl_label_->text() : QString();
 }
 
 void PlotterZonePanel::show_zone(const ZoneRecord& zone) {

@@ -19,6 +19,7 @@ class LayoutChoiceButtons;
 class SpeakerProfileManager;
 class SpeakerProfileUIManager;
 class SpeakerView;
+struct SplDisplay;
 
 // The plotter's right panel while a zone is selected: the zone's ceiling and
 // default pendant height, the speaker profile, the automatic layout choices
@@ -45,6 +46,11 @@ public:
     QString chosen_profile_key() const;
     void set_controls_enabled(bool enabled);
 
+    // The predicted sound level section: the figures of `display`, its
+    // reason when there is no map; hidden for null.
+    void show_spl(const SplDisplay* display);
+    QString spl_text() const;
+
     QString preview_text() const;
     bool can_generate() const;
     // The speaker count and spacing (feet) the current choices would give.
@@ -60,6 +66,7 @@ private:
     QWidget* build_header();
     QWidget* build_layout_section();
     QWidget* build_placement_section();
+    QWidget* build_spl_section();
     void on_profile_changed();
     void on_pendant_height_edited(double height);
     void on_place_toggled(bool on);
@@ -82,6 +89,8 @@ private:
     QLabel* preview_label_ = nullptr;
     QPushButton* generate_button_ = nullptr;
     QPushButton* place_button_ = nullptr;
+    QWidget* spl_section_ = nullptr;
+    QLabel* spl_label_ = nullptr;
 };
 
 } // namespace divuzez

@@ -14,6 +14,7 @@
 #include "core/rendering/measurement_renderer.h"
 #include "core/rendering/snapshot_renderer.h"
 #include "core/rendering/speaker_renderer.h"
+#include "core/rendering/spl_renderer.h"
 #include "core/rendering/viewport_manager.h"
 #include "core/rendering/zone_renderer.h"
 #include "ui/plotter/mouse_handler.h"
@@ -52,6 +53,7 @@ SpeakerView::SpeakerView(ScaleManager* scale_manager, QWidget* parent)
     mouse_handler_ = new MouseHandler(this);
     mouse_handler_->set_view(this);
     heatmap_renderer_ = std::make_unique<HeatmapRenderer>(*scale_manager_);
+    spl_renderer_ = std::make_unique<SplRenderer>(*scale_manager_);
     snapshot_renderer_ = std::make_unique<SnapshotRenderer>(*scale_manager_);
 
     deferred_repaint_ = new QTimer(this);
@@ -319,7 +321,11 @@ bool SpeakerView::show_coverage() const {
 
 void SpeakerView::set_viz_mode(const QString& mode) {
     heatmap_renderer_->set_enabled(mode == VIZ_HEATMAP);
+    const bool spl_was_enabled = spl_renderer_->is_enabled();
+    spl_renderer_->set_enabled(mode == VIZ_SPL);
     coverage_manager_->set_show_coverage(mode == VIZ_CIRCLES);
+    if (spl_was_enabled && !spl_renderer_->is_enabled())
+        emit spl_display_changed();
     QWidget::update();
 }
 
@@ -475,6 +481,11 @@ void SpeakerView::request_repaint() {
 // --- events -------------------------------------------------------------------
 
 void SpeakerView::paintEvent(QPaintEvent*) {
+    // The sound level map follows the zone and its speakers; it is only
+    // recomputed when they changed.
+    if (current_zone_ && spl_renderer_->is_enabled() &&
+        spl_renderer_->update(*current_zone_, speaker_data_manager_->current_speakers()))
+        emit spl_display_changed();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.save();
@@ -510,12 +521,15 @@ void SpeakerView::paint_world(QPainter& painter) const {
             QRectF(QPointF(visible.min_x, visible.min_y), QPointF(visible.max_x, visible.max_y)),
             zone_rect);
     }
+    spl_renderer_->draw(painter);
     const Json& speakers = speaker_data_manager_->current_speakers();
     const QSet<QString> selected(selected_speaker_ids_.begin(), selected_speaker_ids_.end());
-    // The heatmap replaces the circles rather than covering them.
+    // The heatmap and the sound level map replace the circles rather than
+    // covering them.
     speaker_renderer_->draw_speakers(painter, speakers, selected,
                                      coverage_manager_->show_coverage() &&
-                                         !heatmap_renderer_->is_enabled());
+                                         !heatmap_renderer_->is_enabled() &&
+                                         !spl_renderer_->is_enabled());
     obstruction_manager_->draw_obstructions(painter);
     measurement_renderer_->draw_measurements(painter, speakers);
 }

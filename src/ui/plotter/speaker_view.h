@@ -22,6 +22,7 @@ class CoverageManager;
 class GridRenderer;
 class GridSnapper;
 class HeatmapRenderer;
+class SplRenderer;
 class MeasurementRenderer;
 class MouseHandler;
 class ObstructionDataManager;
@@ -51,6 +52,7 @@ public:
     static constexpr int MIN_HEIGHT = 400;
     static inline const QString VIZ_CIRCLES = QStringLiteral("circles");
     static inline const QString VIZ_HEATMAP = QStringLiteral("heatmap");
+    static inline const QString VIZ_SPL = QStringLiteral("spl");
 
     explicit SpeakerView(ScaleManager* scale_manager, QWidget* parent = nullptr);
     ~SpeakerView() override;
@@ -88,6 +90,7 @@ public:
     AcousticGridManager& acoustic_grid_manager() const { return *acoustic_grid_manager_; }
     GridSnapper& grid_snapper() const { return *grid_snapper_; }
     HeatmapRenderer& heatmap_renderer() const { return *heatmap_renderer_; }
+    const SplRenderer& spl_renderer() const { return *spl_renderer_; }
     MeasurementRenderer& measurement_renderer() const { return *measurement_renderer_; }
     const SpeakerRenderer& speaker_renderer() const { return *speaker_renderer_; }
 
@@ -120,8 +123,8 @@ public:
     void set_show_coverage(bool show);
     void force_coverage_display();
     bool show_coverage() const;
-    // "circles" shows the coverage circles, "heatmap" the heatmap; any other
-    // text hides both.
+    // "circles" shows the coverage circles, "heatmap" the heatmap, "spl" the
+    // predicted sound level; any other text hides them all.
     void set_viz_mode(const QString& mode);
     void set_acoustic_grid_visible(bool visible);
     void set_measurements_visible(bool visible);
@@ -179,6 +182,8 @@ signals:
     void speaker_layout_changed();
     void obstruction_layout_changed();
     void status_message(const QString& text);
+    // The sound level display's map or figures changed (see spl_renderer()).
+    void spl_display_changed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -211,6 +216,7 @@ private:
     PlacementManager* placement_manager_ = nullptr;
     MouseHandler* mouse_handler_ = nullptr;
     std::unique_ptr<HeatmapRenderer> heatmap_renderer_;
+    std::unique_ptr<SplRenderer> spl_renderer_;
     std::unique_ptr<SnapshotRenderer> snapshot_renderer_;
     const AutoLayoutManager* auto_layout_manager_ = nullptr;
     QTimer* deferred_repaint_ = nullptr;

@@ -97,9 +97,11 @@ QPushButton* ToolbarWidget::add_button(const QString& text, const QString& toolt
 QComboBox* ToolbarWidget::add_coverage_mode_choice() {
     auto* choice = new QComboBox(this);
     choice->setObjectName(QStringLiteral("coverage_mode"));
-    choice->setToolTip(QStringLiteral("Show coverage as circles or as a heatmap"));
+    choice->setToolTip(QStringLiteral("Show coverage as circles, as a heatmap or as the "
+                                      "predicted sound level in dB"));
     choice->addItem(QStringLiteral("Circles"), QString::fromLatin1(COVERAGE_CIRCLES));
     choice->addItem(QStringLiteral("Heatmap"), QString::fromLatin1(COVERAGE_HEATMAP));
+    choice->addItem(QStringLiteral("SPL (dB)"), QString::fromLatin1(COVERAGE_SPL));
     choice->setFixedHeight(toolbar_style::CONTROL_HEIGHT);
     choice->setFocusPolicy(Qt::NoFocus);
     // `activated` follows the user only; set_coverage_mode stays silent.

@@ -27,6 +27,7 @@ public:
     // Values of coverage_mode().
     static constexpr const char* COVERAGE_CIRCLES = "circles";
     static constexpr const char* COVERAGE_HEATMAP = "heatmap";
+    static constexpr const char* COVERAGE_SPL = "spl";
 
     explicit ToolbarWidget(QWidget* parent = nullptr);
 
@@ -50,7 +51,7 @@ public:
     bool is_show_measurements_checked() const;
     void set_show_measurements_checked(bool on);
 
-    // "circles" or "heatmap"; any other value is ignored.
+    // "circles", "heatmap" or "spl"; any other value is ignored.
     QString coverage_mode() const;
     void set_coverage_mode(const QString& mode);
 

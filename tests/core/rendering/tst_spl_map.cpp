@@ -3,6 +3,7 @@
 #include "core/rendering/spl_image.h"
 #include "core/rendering/spl_map.h"
 #include "core/rendering/spl_reference.h"
+#include "core/rendering/spl_renderer.h"
 #include "core/rendering/spl_scene.h"
 #include "support/test_env.h"
 
@@ -274,6 +275,43 @@ private slots:
         QCOMPARE(image.pixelColor(20, 20 + 300), QColor(30, 30, 30));         // outline
         const QColor loudest = image.pixelColor(20 + 800 + 20 + 10, 20 + 21); // legend top
         QVERIFY(loudest.red() > 200 && loudest.blue() < 60);
+    }
+
+    void display_recomputes_only_on_change() {
+        ScaleManager scale;
+        QVERIFY(scale.set_scale_factor(PPF));
+        SplRenderer renderer(scale);
+        renderer.set_enabled(true);
+        const ZoneRecord zone = zone_ft({{0, 0}, {40, 0}, {40, 30}, {0, 30}});
+        Json speakers = {{"a", speaker_ft(10, 15, {{"power", 15}})},
+                         {"b", speaker_ft(30, 15, {{"power", 15}})}};
+        QVERIFY(renderer.update(zone, speakers));
+        const double median = renderer.display().figures->median_db;
+        QVERIFY(!renderer.update(zone, speakers));
+        // Doubling every speaker's power raises every sample by 3 dB.
+        speakers["a"]["power"] = 30;
+        speakers["b"]["power"] = 30;
+        QVERIFY(renderer.update(zone, speakers));
+        QVERIFY(std::abs(renderer.display().figures->median_db - median - 3.0103) < 0.05);
+        // Without speakers the display says why instead of keeping a stale map.
+        QVERIFY(renderer.update(zone, Json::object()));
+        QVERIFY(!renderer.display().figures);
+        QCOMPARE(renderer.display().error, QStringLiteral("the zone has no speakers"));
+        QVERIFY(!renderer.update(zone, Json::object()));
+    }
+
+    void display_grid_coarsens_for_large_zones_data() {
+        QTest::addColumn<double>("side_ft");
+        QTest::addColumn<double>("resolution_ft");
+        QTest::newRow("small zone") << 100.0 << 1.0;
+        QTest::newRow("at the limit") << 500.0 << 1.0;
+        QTest::newRow("concourse") << 1500.0 << 3.0;
+    }
+    void display_grid_coarsens_for_large_zones() {
+        QFETCH(double, side_ft);
+        QFETCH(double, resolution_ft);
+        const ZoneRecord zone = zone_ft({{0, 0}, {side_ft, 0}, {side_ft, side_ft}, {0, side_ft}});
+        QCOMPARE(SplRenderer::resolution_for(zone, PPF), resolution_ft);
     }
 
     void color_ramp_ends() {

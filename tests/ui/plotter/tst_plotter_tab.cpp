@@ -4,6 +4,7 @@
 #include "core/plotter/obstruction_data_manager.h"
 #include "core/plotter/speaker_data_manager.h"
 #include "core/rendering/heatmap_renderer.h"
+#include "core/rendering/spl_renderer.h"
 #include "support/dialog_script.h"
 #include "support/test_env.h"
 #include "ui/plotter/plotter_tab.h"
@@ -271,6 +272,37 @@ private slots:
         QVERIFY(f.select(QStringLiteral("bar-zone")));
         QVERIFY(f.view().heatmap_renderer().is_enabled());
         QVERIFY(!f.view().show_coverage());
+    }
+
+    void sound_level_display_shows_figures_and_follows_edits() {
+        PlotterTabFixture f;
+        f.open(project_with_layouts(5014));
+        QVERIFY(f.select(QStringLiteral("11")));
+        f.tab->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.tab.get()));
+        ToolbarWidget* toolbar = f.tab->plotter_toolbar();
+        toolbar->set_coverage_mode(QStringLiteral("spl"));
+        emit toolbar->coverage_mode_changed(QStringLiteral("spl"));
+        f.view().repaint();
+        QVERIFY(!f.view().show_coverage()); // the map replaces the circles
+        QVERIFY(f.tab->zone_panel()->spl_text().contains(QStringLiteral("Median")));
+        auto* legend = f.tab->findChild<QWidget*>(QStringLiteral("spl_legend"));
+        QVERIFY(legend && legend->isVisible());
+        const double median = f.view().spl_renderer().display().figures->median_db;
+
+        // A power edit reaches the map and the figures.
+        emit f.tab->speaker_panel()->property_changed(QStringLiteral("s1"), QStringLiteral("power"),
+                                                      Json(30.0));
+        emit f.tab->speaker_panel()->property_changed(QStringLiteral("s2"), QStringLiteral("power"),
+                                                      Json(30.0));
+        f.view().repaint();
+        QVERIFY(std::abs(f.view().spl_renderer().display().figures->median_db - median - 3.0103) <
+                0.05);
+
+        toolbar->set_coverage_mode(QStringLiteral("circles"));
+        emit toolbar->coverage_mode_changed(QStringLiteral("circles"));
+        QVERIFY(f.tab->zone_panel()->spl_text().isEmpty());
+        QVERIFY(!legend->isVisible());
     }
 
     void pendant_height_edit_marks_the_project() {
