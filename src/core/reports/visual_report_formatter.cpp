@@ -3,7 +3,9 @@
 #include "core/geometry/scale_manager.h"
 #include "core/rendering/measurement_renderer.h"
 #include "core/rendering/snapshot_renderer.h"
+#include "core/rendering/spl_renderer.h"
 #include "core/reports/report_fields.h"
+#include "core/support/formatting.h"
 
 #include <QPixmap>
 
@@ -160,6 +162,7 @@ void VisualReportFormatter::write_visual_zone_analysis(QString& out, const Repor
                            .arg(url, name);
         }
         write_zone_properties(out, zone);
+        write_sound_level(out, zone, speakers);
         write_speaker_table(out, speakers);
         if (config.include_measurements) {
             std::optional<SpacingSummary> spacing =
@@ -187,6 +190,42 @@ void VisualReportFormatter::write_zone_properties(QString& out, const Json& zone
     item("Target SPL:", text_of(zone, "target_spl", QStringLiteral(" dB"), missing));
     item("Area:", text_of(zone, "area", QStringLiteral(" ft\u00b2"), missing));
     item("Environment:", text_of(zone, "environment_type", QString(), QStringLiteral("Enclosed")));
+    out += QLatin1String("</div>\n</div>\n");
+}
+
+void VisualReportFormatter::write_sound_level(QString& out, const Json& zone,
+                                              const Json& speakers) const {
+    SplRenderer spl(*pictures_->scale_manager);
+    spl.set_enabled(true);
+    spl.update(ZoneRecord(zone), speakers);
+    const SplDisplay& display = spl.display();
+    out += QLatin1String("<div class=\"zone-properties\">\n<h4>Predicted Sound Level</h4>\n");
+    if (!display.figures) {
+        out +=
+            QStringLiteral("<p>Not available: %1.</p>\n</div>\n").arg(escape_html(display.error));
+        return;
+    }
+    const SplFigures& f = *display.figures;
+    const auto db = [](double value) { return format::fixed(value, 1) + QStringLiteral(" dB"); };
+    const auto pct = [](double value) { return format::fixed(value, 0) + QStringLiteral(" %"); };
+    const auto item = [&out](const QString& label, const QString& value) {
+        out += QStringLiteral(
+                   "<div class=\"property-item\"><span class=\"label\">%1</span> %2</div>\n")
+                   .arg(label, value);
+    };
+    out += QLatin1String("<div class=\"properties-grid\">\n");
+    item(QStringLiteral("Median:"), db(f.median_db));
+    item(QStringLiteral("Range:"),
+         format::fixed(f.min_db, 1) + QStringLiteral("\u2013") + db(f.max_db));
+    item(QStringLiteral("Mean:"), db(f.mean_db));
+    item(QStringLiteral("Within \u00b11 / \u00b12 / \u00b13 dB:"),
+         QStringLiteral("%1 / %2 / %3")
+             .arg(pct(f.within_1db_pct), pct(f.within_2db_pct), pct(f.within_3db_pct)));
+    item(QStringLiteral("At target \u22123 dB or more:"), pct(f.at_target_pct));
+    item(QStringLiteral("Samples:"),
+         QStringLiteral("%1 on a %2 ft grid at listening height")
+             .arg(f.samples)
+             .arg(QString::fromStdString(format::shortest_real(display.resolution_ft))));
     out += QLatin1String("</div>\n</div>\n");
 }
 

@@ -21,9 +21,10 @@ struct ReportPictureSource {
 
 // The HTML report with pictures: for speaker reports an overview of zone
 // thumbnails and, per zone, a snapshot with its speakers and obstructions, a
-// properties block and the spacing analysis, all embedded as PNG data URLs
-// so the file stays self-contained. Reports without speakers come out as the
-// zones form under this report's title.
+// properties block, the predicted sound level figures and the spacing
+// analysis; pictures are embedded as PNG data URLs so the file stays
+// self-contained. Reports without speakers come out as the zones form under
+// this report's title.
 class VisualReportFormatter : public HTMLReportFormatter {
 public:
     static constexpr int SNAPSHOT_WIDTH = 1400;
@@ -48,6 +49,9 @@ private:
     void write_visual_zone_analysis(QString& out, const ReportData& data,
                                     const ReportConfig& config) const;
     void write_zone_properties(QString& out, const Json& zone) const;
+    // The zone's predicted level figures (see SplRenderer), or why there
+    // are none.
+    void write_sound_level(QString& out, const Json& zone, const Json& speakers) const;
     QImage zone_snapshot(const Json& zone, const Json& speakers, const Json& obstructions) const;
     const QPixmap* floor_plan() const;
 

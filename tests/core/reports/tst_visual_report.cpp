@@ -65,6 +65,9 @@ private slots:
         QVERIFY(
             html.contains(QStringLiteral("<span class=\"label\">Environment:</span> Enclosed")));
         QVERIFY(html.contains(QStringLiteral("Zone Overview")));
+        // The zone with speakers carries its predicted level figures.
+        QCOMPARE(html.count(QStringLiteral("<h4>Predicted Sound Level</h4>")), 1);
+        QVERIFY(html.contains(QStringLiteral("<span class=\"label\">Median:</span> ")));
         const QString problems = test::html_problems(html);
         if (problems != QLatin1String("SKIP"))
             QVERIFY2(problems.isEmpty(), qPrintable(problems));
