@@ -3,7 +3,9 @@
 #include "core/reports/report_generator.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QWindow>
 
 namespace divuzez {
 
@@ -48,9 +50,24 @@ bool ReportProgress::begin_file(const QString& report_name, const QString& file_
                              : QStringLiteral("Writing %1\u2026\n%2").arg(report_name, file_name));
     if (file_count_ > 1)
         dialog_.setValue(files_begun_ - 1);
-    dialog_.show();
+    show_now();
     keep_alive();
     return true;
+}
+
+void ReportProgress::show_now() {
+    if (dialog_.isVisible())
+        return;
+    dialog_.show();
+    // A new window can only paint once the window system has mapped it; wait
+    // for that briefly, so that a report written right away does not leave
+    // an empty frame on screen until it is done.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(dialog_.windowHandle() && dialog_.windowHandle()->isExposed()) &&
+           waited.elapsed() < EXPOSE_WAIT_MS)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    dialog_.repaint();
 }
 
 void ReportProgress::keep_alive() const {

@@ -28,6 +28,9 @@ public:
 
 private:
     void keep_alive() const;
+    void show_now();
+
+    static constexpr qint64 EXPOSE_WAIT_MS = 300;
 
     ReportGenerator& generator_;
     QProgressDialog dialog_;
