@@ -39,8 +39,11 @@ failed=()
 for name in "${targets[@]}"; do
     corpus=$build/corpus/$name
     mkdir -p "$corpus"
-    seeds=("fuzz/seeds/$name")
-    for dir in ${fixtures[$name]}; do seeds+=("$dir"); done
+    # Only seed folders that exist: libFuzzer stops on a missing one.
+    seeds=()
+    for dir in "fuzz/seeds/$name" ${fixtures[$name]}; do
+        [ -d "$dir" ] && seeds+=("$dir")
+    done
     log=$log_dir/fuzz_$name.log
     echo "fuzz_$name: ${seconds}s, log $log"
     started=$(date +%s)
