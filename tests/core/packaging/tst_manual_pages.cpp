@@ -100,7 +100,7 @@ private slots:
         const QString help = cli_output({command, "--help"});
         QVERIFY2(!help.isEmpty(), qPrintable("divuzez-cli " + command + " --help failed"));
         const QString section = subsections(man_text("divuzez-cli.1"), "COMMANDS").value(command);
-        QCOMPARE(options_in(section), options_in(help));
+        QCOMPARE(options_in(section).join(' '), options_in(help).join(' '));
     }
 
     void cli_page_documents_the_exit_codes() {
