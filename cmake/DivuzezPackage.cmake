@@ -1,7 +1,8 @@
 # Debian package of everything `cmake --install` installs, made with
 # `cpack -G DEB` in the build folder (scripts/package.sh builds and checks it).
 # Shared-library dependencies are computed by dpkg-shlibdeps from the
-# programs (the X11 platform and SVG plugins come with the libraries).
+# programs; plugins are loaded, not linked, so those not shipped with the
+# linked libraries are named below.
 
 set(CPACK_PACKAGE_NAME divuzez)
 set(CPACK_PACKAGE_VENDOR ${DIVUZEZ_ORGANIZATION})
@@ -22,6 +23,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${DIVUZEZ_ORGANIZATION} <packages@${DIVUZEZ
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://${DIVUZEZ_DOMAIN}/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The SVG image format plugin draws the interface's SVG arrows.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6svg6)
 # Wayland sessions otherwise run the program through XWayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 

@@ -98,7 +98,7 @@ runuser -u designer -- xvfb-run -a sh -c '
     for i in $(seq 90); do
         if xwininfo -root -tree | grep -q "\"Divuzez\""; then
             echo "window appeared after ${i}s"
-            kill $pid; wait $pid || true
+            { kill $pid; wait $pid; } 2>/dev/null || true
             exit 0
         fi
         kill -0 $pid 2>/dev/null || break

@@ -89,11 +89,9 @@ ConfigManager::ConfigManager(const QString& config_dir)
     if (!writable_folder(config_dir_)) {
         user_dir_ = app_paths::user_config_dir();
         if (!writable_folder(user_dir_)) {
-            LOG_ERROR(log_, "Cannot create configuration folder: {} or {}", config_dir_,
-                      user_dir_);
+            LOG_ERROR(log_, "Cannot create configuration folder: {} or {}", config_dir_, user_dir_);
             throw std::runtime_error("Cannot create configuration folder: " +
-                                     config_dir_.toStdString() + " or " +
-                                     user_dir_.toStdString());
+                                     config_dir_.toStdString() + " or " + user_dir_.toStdString());
         }
         LOG_INFO(log_, "Configuration folder {} is not writable; user configuration kept in {}",
                  config_dir_, user_config_file());

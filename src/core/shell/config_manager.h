@@ -62,8 +62,6 @@ public:
 
     const Json& config() const { return config_; }
     QString config_dir() const { return config_dir_; }
-    // Folder of `user_config.json`: `config_dir()` or the per-user folder.
-    QString user_config_dir() const { return user_dir_; }
     QString config_file() const;
     QString user_config_file() const;
 
