@@ -58,6 +58,14 @@ double number_at(const Json& config, const std::string& path) {
     return node->get<double>();
 }
 
+// True when `dir` exists or could be created, and this process may write in it.
+bool writable_folder(const QString& dir) {
+    if (!QDir().mkpath(dir))
+        return false;
+    const QFileInfo info(dir);
+    return info.isDir() && info.isWritable();
+}
+
 } // namespace
 
 Json deep_merge(const Json& base, const Json& override) {
@@ -75,11 +83,18 @@ Json deep_merge(const Json& base, const Json& override) {
 ConfigManager::ConfigManager(const QString& config_dir)
     : config_dir_(config_dir.isEmpty() ? QDir(app_paths::data_dir()).filePath("config")
                                        : config_dir),
-      config_(DEFAULT_CONFIG), log_(get_logger("config_manager")) {
-    if (!QDir().mkpath(config_dir_) || !QFileInfo(config_dir_).isDir()) {
-        LOG_ERROR(log_, "Cannot create configuration folder: {}", config_dir_);
-        throw std::runtime_error("Cannot create configuration folder: " +
-                                 config_dir_.toStdString());
+      user_dir_(config_dir_), config_(DEFAULT_CONFIG), log_(get_logger("config_manager")) {
+    // A system-wide installation's folder is read-only for its users: each
+    // of them keeps their own file instead of failing to write it there.
+    if (!writable_folder(config_dir_)) {
+        user_dir_ = app_paths::user_config_dir();
+        if (!writable_folder(user_dir_)) {
+            LOG_ERROR(log_, "Cannot create configuration folder: {} or {}", config_dir_, user_dir_);
+            throw std::runtime_error("Cannot create configuration folder: " +
+                                     config_dir_.toStdString() + " or " + user_dir_.toStdString());
+        }
+        LOG_INFO(log_, "Configuration folder {} is not writable; user configuration kept in {}",
+                 config_dir_, user_config_file());
     }
     load();
 }
@@ -89,7 +104,7 @@ QString ConfigManager::config_file() const {
 }
 
 QString ConfigManager::user_config_file() const {
-    return QDir(config_dir_).filePath("user_config.json");
+    return QDir(user_dir_).filePath("user_config.json");
 }
 
 Json ConfigManager::read_object(const QString& path) {

@@ -21,13 +21,16 @@ struct ConfigValidation {
 };
 
 // The program's configuration: the built-in defaults, overlaid by the shipped
-// `config.json` and then by the user's `user_config.json` of one folder.
+// `config.json` and then by the user's `user_config.json`. The user's file
+// lives beside the shipped one when that folder can be written (a build tree
+// or a private installation), otherwise in app_paths::user_config_dir().
 // Values are read and written by section or by dotted path.
 class ConfigManager {
 public:
-    // Creates `config_dir` (with parents) and loads the configuration; an
-    // empty `config_dir` means the "config" folder among the program's data
-    // files. Throws std::runtime_error when the folder cannot be created.
+    // Creates `config_dir` (with parents) when it can and loads the
+    // configuration; an empty `config_dir` means the "config" folder among
+    // the program's data files. Throws std::runtime_error when neither
+    // `config_dir` nor the per-user folder can be created and written.
     explicit ConfigManager(const QString& config_dir = QString());
 
     // The value of `key` inside `section`, or of the dotted path `key` when no
@@ -72,6 +75,7 @@ private:
     void keep_unused_user_file();
 
     QString config_dir_;
+    QString user_dir_;
     Json config_;
     // The user's file could not be used at load time; it is copied aside
     // before the first save replaces it, so its content is never lost.

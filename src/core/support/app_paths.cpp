@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 
 namespace divuzez::app_paths {
 
@@ -12,6 +13,11 @@ QString data_dir() {
 
 QString home_dir() {
     return QDir::homePath();
+}
+
+QString user_config_dir() {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QDir(base).filePath("divuzez");
 }
 
 } // namespace divuzez::app_paths

@@ -12,4 +12,9 @@ QString data_dir();
 // The user's home folder.
 QString home_dir();
 
+// The user's own configuration folder, `divuzez` inside $XDG_CONFIG_HOME
+// (~/.config when unset). Used when the program's configuration folder
+// cannot be written, as in a system-wide installation.
+QString user_config_dir();
+
 } // namespace divuzez::app_paths

@@ -1,7 +1,10 @@
 #include "core/shell/config_defaults.h"
 #include "core/shell/config_manager.h"
+#include "core/support/app_paths.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace divuzez;
@@ -351,9 +354,53 @@ private slots:
         QVERIFY(!config.export_config(dir.path()));
     }
 
-    void folder_that_cannot_be_created_throws() {
+    // A system-wide installation: the shipped folder is read, the user's own
+    // file goes to the per-user folder, and a second start finds it there.
+    void unwritable_folder_keeps_user_file_per_user_data() {
+        QTest::addColumn<bool>("read_only");
+        QTest::newRow("folder cannot be created") << false;
+        QTest::newRow("read-only folder") << true;
+    }
+    void unwritable_folder_keeps_user_file_per_user() {
+        QFETCH(bool, read_only);
+        QTemporaryDir dir;
+        QString shipped = dir.filePath("blocker/config");
+        // Write access again, so that the temporary folder can be removed.
+        const auto restore = qScopeGuard([&shipped] {
+            QFile::setPermissions(shipped, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        if (read_only) {
+            shipped = dir.filePath("config");
+            QVERIFY(QDir().mkpath(shipped));
+            write_bytes(shipped + "/config.json", "{\"ui\": {\"theme\": \"dark\"}}");
+            QVERIFY(QFile::setPermissions(shipped, QFile::ReadOwner | QFile::ExeOwner));
+            if (QFileInfo(shipped).isWritable())
+                QSKIP("this process may write in read-only folders (superuser)");
+        } else {
+            write_bytes(dir.filePath("blocker"), "x");
+        }
+        const QString user_file = app_paths::user_config_dir() + "/user_config.json";
+        QFile::remove(user_file);
+
+        test::LogCapture log;
+        {
+            ConfigManager config(shipped);
+            QCOMPARE(config.user_config_file(), user_file);
+            QCOMPARE(config.get("ui.theme"), Json(read_only ? "dark" : "light"));
+            QVERIFY(config.set("ui.language", "de"));
+        }
+        QVERIFY2(log.contains("not writable; user configuration kept in " + user_file),
+                 qPrintable(log.messages().join('\n')));
+        QVERIFY(!QFileInfo::exists(shipped + "/user_config.json"));
+        QCOMPARE(ConfigManager(shipped).get("ui.language"), Json("de"));
+    }
+
+    void no_writable_folder_throws() {
         QTemporaryDir dir;
         write_bytes(dir.filePath("blocker"), "x");
+        const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([saved] { qputenv("XDG_CONFIG_HOME", saved); });
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("blocker/home")));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, ConfigManager(dir.filePath("blocker/cfg")));
     }
 };
