@@ -23,7 +23,8 @@ double NeighbourGrid::distance(QPointF a, QPointF b) {
     return std::hypot(b.x() - a.x(), b.y() - a.y());
 }
 
-NeighbourGrid::NeighbourGrid(const std::vector<QPointF>& points) : points_(points) {
+NeighbourGrid::NeighbourGrid(const std::vector<QPointF>& points, Metric metric)
+    : points_(points), metric_(metric) {
     if (points.size() < MIN_BUCKETED_POINTS)
         return;
     double max_x = points.front().x();
@@ -73,7 +74,7 @@ NeighbourGrid::nearest_by_scan(std::size_t index,
     for (std::size_t other = 0; other < points_.size(); ++other) {
         if (!eligible(other))
             continue;
-        const double d = distance(points_[index], points_[other]);
+        const double d = metric_(points_[index], points_[other]);
         if (closer(d, other, best, best_index)) {
             best_index = other;
             best = d;
@@ -109,7 +110,7 @@ NeighbourGrid::nearest(std::size_t index, const std::function<bool(std::size_t)>
                          cells_[static_cast<std::size_t>(r) * columns_ + c]) {
                         if (!eligible(other))
                             continue;
-                        const double d = distance(points_[index], points_[other]);
+                        const double d = metric_(points_[index], points_[other]);
                         if (closer(d, other, best, best_index)) {
                             best_index = other;
                             best = d;

@@ -15,7 +15,11 @@ namespace divuzez {
 // distance, and on a tie the point that comes first.
 class NeighbourGrid {
 public:
-    explicit NeighbourGrid(const std::vector<QPointF>& points);
+    using Metric = double (*)(QPointF, QPointF);
+
+    // `metric` measures the distances; any function that agrees with the
+    // straight-line distance up to rounding will do.
+    explicit NeighbourGrid(const std::vector<QPointF>& points, Metric metric = &distance);
 
     // The nearest point to points[index] among those `eligible` accepts,
     // with its distance; nothing when there is none.
@@ -32,6 +36,7 @@ private:
     int row_of(double y) const;
 
     const std::vector<QPointF>& points_;
+    Metric metric_;
     bool bucketed_ = false;
     double min_x_ = 0.0;
     double min_y_ = 0.0;
