@@ -44,8 +44,11 @@ private:
     double cell_height_ = 1.0;
     int columns_ = 1;
     int rows_ = 1;
-    // Point indices per cell, each list in point order.
-    std::vector<std::vector<std::size_t>> cells_;
+    // Point indices grouped by cell, each group in point order: cell c holds
+    // cell_points_[cell_start_[c] .. cell_start_[c + 1]). Two flat arrays
+    // instead of a list per cell keep the build to two allocations.
+    std::vector<std::size_t> cell_start_;
+    std::vector<std::size_t> cell_points_;
 };
 
 } // namespace divuzez

@@ -76,6 +76,7 @@ std::optional<SpacingSummary> SpacingSummary::of_zone(const Json& speakers,
     // Speakers sharing an id never pair; numbering the ids keeps text
     // comparisons out of the search.
     std::unordered_map<QString, std::size_t> numbers;
+    numbers.reserve(taken.size());
     std::vector<std::size_t> id_number;
     std::vector<QPointF> points;
     id_number.reserve(taken.size());
@@ -88,6 +89,7 @@ std::optional<SpacingSummary> SpacingSummary::of_zone(const Json& speakers,
     const double scale = scale_factor_of(zones_data);
     const NeighbourGrid grid(points, &plain_distance);
     std::unordered_set<std::pair<std::size_t, std::size_t>, PairHash> measured;
+    measured.reserve(taken.size());
     std::vector<double> distances;
     for (std::size_t a = 0; a < taken.size(); ++a) {
         const auto [nearest, nearest_distance] =
