@@ -22,10 +22,11 @@ enum class NulText { Text, NaN, Infinity, MinusInfinity };
 // Replaces bare non-finite tokens outside strings by "\u0000", records in
 // `nul_texts` what each text starting with NUL stands for, and checks the
 // nesting depth. Returns false with a reason when the text is refused.
+// `prepared` stays empty when there is nothing to replace (the usual case):
+// the text is then parsed as it is, without a copy.
 bool prepare(std::string_view text, std::string& prepared, std::vector<NulText>& nul_texts,
              std::string* error) {
     constexpr std::string_view NUL_ESCAPE = "\\u0000";
-    prepared.reserve(text.size());
     // The text is copied in runs between the tokens that are replaced.
     size_t copied = 0;
     int depth = 0;
@@ -42,6 +43,8 @@ bool prepare(std::string_view text, std::string& prepared, std::vector<NulText>&
         const auto token = [&](std::string_view word, NulText kind) {
             if (text.substr(i, word.size()) != word)
                 return false;
+            if (prepared.empty())
+                prepared.reserve(text.size());
             prepared.append(text.substr(copied, i - copied));
             prepared += '"';
             prepared += NUL_ESCAPE;
@@ -83,7 +86,8 @@ bool prepare(std::string_view text, std::string& prepared, std::vector<NulText>&
             break;
         }
     }
-    prepared.append(text.substr(std::min(copied, text.size())));
+    if (copied > 0)
+        prepared.append(text.substr(std::min(copied, text.size())));
     return true;
 }
 
@@ -146,7 +150,8 @@ std::optional<Json> parse(std::string_view text, std::string* error) {
     try {
         Json value;
         DocumentBuilder builder(value, nul_texts);
-        if (!Json::sax_parse(prepared, &builder)) {
+        const std::string_view input = prepared.empty() ? text : std::string_view(prepared);
+        if (!Json::sax_parse(input.begin(), input.end(), &builder)) {
             if (error)
                 *error = builder.error();
             return std::nullopt;
