@@ -1,7 +1,8 @@
 // Heatmap rendering speed on the case of heatmap_fixture.h: the reference
 // loop, the production renderer (identical pixels, checked by tst_heatmap),
-// and the floor: the same cells of the same lattice filled with one colour
-// through the same compositing, with no speaker work at all.
+// the renderer's compositing alone (the same cells filled with one colour, no
+// speaker work), and the floor: every final pixel of the same picture written
+// exactly once from colours worked out beforehand.
 
 #include "core/rendering/heatmap_cells.h"
 #include "core/rendering/heatmap_composer.h"
@@ -53,5 +54,22 @@ void BM_HeatmapFillOnly(benchmark::State& state) {
     report_case(state);
 }
 BENCHMARK(BM_HeatmapFillOnly)->Unit(benchmark::kMillisecond);
+
+void BM_HeatmapPixelFloor(benchmark::State& state) {
+    const QImage final_image = render_heatmap_image(scene());
+    const int width = final_image.width();
+    for (auto _ : state) {
+        QImage image(final_image.size(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* from = reinterpret_cast<const uint32_t*>(final_image.constScanLine(y));
+            auto* to = reinterpret_cast<uint32_t*>(image.scanLine(y));
+            for (int x = 0; x < width; ++x)
+                to[x] = from[x];
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    report_case(state);
+}
+BENCHMARK(BM_HeatmapPixelFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace

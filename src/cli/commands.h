@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace divuzez::cli {
 
@@ -8,6 +10,19 @@ namespace divuzez::cli {
 inline constexpr int EXIT_OK = 0;
 inline constexpr int EXIT_FAILED = 1; // validation errors or a failed operation
 inline constexpr int EXIT_USAGE = 2;  // bad arguments, unknown ids, unreadable files
+
+// A failure reported to the user as one line; the project is left untouched.
+struct CommandError {
+    int code;
+    QString message;
+};
+
+// Runs a subcommand's body, printing a CommandError (or any other failure)
+// as "divuzez-cli COMMAND: message" and returning its exit code.
+int run_command(const char* command, const std::function<int()>& body);
+
+// Prints `help` and returns true when the arguments ask for it.
+bool print_help_if_asked(const QStringList& args, const char* help);
 
 // Each subcommand receives its own arguments (without the program and command names).
 int run_layout(const QStringList& args);

@@ -2,12 +2,10 @@
 #include "cli/project_source.h"
 
 #include "core/geometry/scale_manager.h"
-#include "core/persistence/storage.h"
 #include "core/rendering/spl_figures.h"
 #include "core/rendering/spl_image.h"
 #include "core/rendering/spl_map.h"
 #include "core/support/json_io.h"
-#include "core/support/logger.h"
 
 #include <QCommandLineParser>
 #include <QSaveFile>
@@ -40,16 +38,6 @@ const char* const HELP =
     "Exit codes: 0 done, 1 the picture could not be written, 2 bad arguments, unknown\n"
     "project or zone, an unreadable file, an uncalibrated scale, or a zone without an\n"
     "outline or without speakers.\n";
-
-struct CommandError {
-    int code;
-    QString message;
-};
-
-int fail(const CommandError& error) {
-    std::fprintf(stderr, "divuzez-cli coverage: %s\n", error.message.toLocal8Bit().constData());
-    return error.code;
-}
 
 void warn(const QString& message) {
     std::fprintf(stderr, "divuzez-cli coverage: warning: %s\n", message.toLocal8Bit().constData());
@@ -122,30 +110,16 @@ void write_png(const QString& path, const QImage& image) {
 }
 
 int run(const QStringList& args) {
-    if (args.contains("--help") || args.contains("-h")) {
-        std::fputs(HELP, stdout);
+    if (print_help_if_asked(args, HELP))
         return EXIT_OK;
-    }
     const CoverageOptions options = parse_options(args);
-    // Library log lines would mix with this command's one-line messages.
-    set_root_level(spdlog::level::off);
-
-    std::unique_ptr<Storage> storage;
-    try {
-        storage = std::make_unique<Storage>();
-    } catch (const std::exception& e) {
-        throw CommandError{EXIT_USAGE, QString::fromUtf8(e.what())};
-    }
-    QString error;
-    const std::optional<ProjectSource> source = open_project(*storage, options.project, &error);
-    if (!source)
-        throw CommandError{EXIT_USAGE, error};
-    const ProjectDocument& document = source->document;
+    const ProjectSource source = open_project(options.project);
+    const ProjectDocument& document = source.document;
     const ZonesData* zones = document.zones_data();
     const std::optional<ZoneRecord> zone = zones ? zones->find_zone(options.zone_id) : std::nullopt;
     if (!zone)
         throw CommandError{EXIT_USAGE, QString("unknown zone '%1'").arg(options.zone_id)};
-    const double scale = project_scale_factor(document);
+    const double scale = source.scale_factor;
     // Feet are what the model works in; at the default scale they are guesses.
     if (scale == ScaleManager::DEFAULT_SCALE)
         throw CommandError{EXIT_USAGE, "the project's scale is not calibrated, so distances in "
@@ -176,13 +150,7 @@ int run(const QStringList& args) {
 } // namespace
 
 int run_coverage(const QStringList& args) {
-    try {
-        return run(args);
-    } catch (const CommandError& error) {
-        return fail(error);
-    } catch (const std::exception& e) {
-        return fail({EXIT_FAILED, QString("unexpected failure: %1").arg(e.what())});
-    }
+    return run_command("coverage", [&args] { return run(args); });
 }
 
 } // namespace divuzez::cli

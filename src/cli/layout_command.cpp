@@ -4,13 +4,13 @@
 #include "core/acoustics/speaker_profile_manager.h"
 #include "core/geometry/scale_manager.h"
 #include "core/persistence/project_import_check.h"
+#include "core/persistence/project_manager.h"
 #include "core/persistence/storage.h"
 #include "core/plotter/acoustic_grid_manager.h"
 #include "core/plotter/auto_layout_manager.h"
 #include "core/plotter/speaker_data_manager.h"
 #include "core/plotter/speaker_layout.h"
 #include "core/support/json_io.h"
-#include "core/support/logger.h"
 
 #include <QCommandLineParser>
 #include <cmath>
@@ -49,17 +49,6 @@ const char* const HELP =
     "2 bad arguments, unknown project, zone or profile, an unreadable file, a zone\n"
     "too large for the layout, or with --write a project whose id or fields the\n"
     "application would not accept.\n";
-
-// A failure reported to the user as one line; the project is left untouched.
-struct CommandError {
-    int code;
-    QString message;
-};
-
-int fail(const CommandError& error) {
-    std::fprintf(stderr, "divuzez-cli layout: %s\n", error.message.toLocal8Bit().constData());
-    return error.code;
-}
 
 struct LayoutOptions {
     QString project;
@@ -183,25 +172,12 @@ Json replaced_layout(const ProjectDocument& document, const ZoneRecord& zone,
 }
 
 int run(const QStringList& args) {
-    if (args.contains("--help") || args.contains("-h")) {
-        std::fputs(HELP, stdout);
+    if (print_help_if_asked(args, HELP))
         return EXIT_OK;
-    }
     const LayoutOptions options = parse_options(args);
-    // Library log lines would mix with this command's one-line messages.
-    set_root_level(spdlog::level::off);
-
-    std::unique_ptr<Storage> storage;
-    try {
-        storage = std::make_unique<Storage>();
-    } catch (const std::exception& e) {
-        throw CommandError{EXIT_USAGE, QString::fromUtf8(e.what())};
-    }
-    QString error;
-    std::optional<ProjectSource> source = open_project(*storage, options.project, &error);
-    if (!source)
-        throw CommandError{EXIT_USAGE, error};
-    ProjectDocument& document = source->document;
+    ProjectSource source = open_project(options.project);
+    Storage& storage = *source.storage;
+    ProjectDocument& document = source.document;
     const ZonesData* zones = document.zones_data();
     const std::optional<ZoneRecord> zone = zones ? zones->find_zone(options.zone_id) : std::nullopt;
     if (!zone)
@@ -212,10 +188,10 @@ int run(const QStringList& args) {
         if (const std::optional<QString> problem = project_import_problem(document.to_json()))
             throw CommandError{EXIT_USAGE, *problem + "; the project is not written"};
     }
-    const SpeakerProfile profile = load_profile(*storage, options);
+    const SpeakerProfile profile = load_profile(storage, options);
 
     ScaleManager scale;
-    scale._set_scale_factor_internal(project_scale_factor(document));
+    ProjectManager::load_scale(document, scale);
     const AcousticGridManager grid(&scale);
     const AutoLayoutManager layout(&grid);
     QString reason;
@@ -232,7 +208,7 @@ int run(const QStringList& args) {
                                "no speaker position falls inside the zone; project not changed"};
         }
         document.set("speaker_layout", replaced_layout(document, *zone, profile, plan->positions));
-        if (!storage->save_project(document))
+        if (!storage.save_project(document))
             throw CommandError{EXIT_FAILED, "could not save the project into the library"};
     }
     return EXIT_OK;
@@ -241,13 +217,7 @@ int run(const QStringList& args) {
 } // namespace
 
 int run_layout(const QStringList& args) {
-    try {
-        return run(args);
-    } catch (const CommandError& error) {
-        return fail(error);
-    } catch (const std::exception& e) {
-        return fail({EXIT_FAILED, QString("unexpected failure: %1").arg(e.what())});
-    }
+    return run_command("layout", [&args] { return run(args); });
 }
 
 } // namespace divuzez::cli

@@ -1,8 +1,9 @@
 #include "cli/commands.h"
-#include "cli/headless_gui.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -20,12 +21,23 @@ const char* const USAGE =
     "PROJECT is a project id of your library (~/.Zariduvi/projects) or the path\n"
     "of a project file. Run 'divuzez-cli COMMAND --help' for a command's options.\n";
 
+// The commands that draw pictures (report images, the coverage map) need the
+// graphical application object for fonts; no command creates widgets.
+std::unique_ptr<QCoreApplication> application_for(const char* command, int& argc, char** argv) {
+    const QByteArray name(command ? command : "");
+    if (name != "report" && name != "coverage")
+        return std::make_unique<QCoreApplication>(argc, argv);
+    // The tool never shows a window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    divuzez::cli::prepare_headless_gui();
-    QApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    const auto app = application_for(argc > 1 ? argv[1] : nullptr, argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
         std::fputs(USAGE, args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? divuzez::cli::EXIT_USAGE : divuzez::cli::EXIT_OK;

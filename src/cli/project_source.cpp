@@ -1,76 +1,66 @@
 #include "cli/project_source.h"
 
+#include "cli/commands.h"
 #include "core/geometry/scale_manager.h"
-#include "core/persistence/storage.h"
-#include "core/support/json_io.h"
+#include "core/persistence/project_manager.h"
+#include "core/support/logger.h"
 
 #include <QFileInfo>
-#include <cmath>
+#include <cstdio>
+#include <exception>
 
 namespace divuzez::cli {
 
-namespace {
-
-std::optional<double> positive_scale(const Json& value) {
-    if (!value.is_number())
-        return std::nullopt;
-    const double scale = value.get<double>();
-    if (!std::isfinite(scale) || scale <= 0.0)
-        return std::nullopt;
-    return scale;
-}
-
-std::optional<ProjectDocument> read_document(const QString& path, QString* error) {
-    std::string reason;
-    const std::optional<Json> data = json_io::read_file(path, &reason);
-    if (!data) {
-        *error =
-            QString("cannot read project file %1: %2").arg(path, QString::fromStdString(reason));
-        return std::nullopt;
+int run_command(const char* command, const std::function<int()>& body) {
+    const auto fail = [command](const QString& message, int code) {
+        std::fprintf(stderr, "divuzez-cli %s: %s\n", command, message.toLocal8Bit().constData());
+        return code;
+    };
+    try {
+        return body();
+    } catch (const CommandError& error) {
+        return fail(error.message, error.code);
+    } catch (const std::exception& e) {
+        return fail(QString("unexpected failure: %1").arg(e.what()), EXIT_FAILED);
     }
-    std::optional<ProjectDocument> document = ProjectDocument::from_json(*data);
-    if (!document)
-        *error = QString("project file %1 does not hold a JSON object").arg(path);
-    return document;
 }
 
-} // namespace
+bool print_help_if_asked(const QStringList& args, const char* help) {
+    if (!args.contains("--help") && !args.contains("-h"))
+        return false;
+    std::fputs(help, stdout);
+    return true;
+}
 
-std::optional<ProjectSource> open_project(const Storage& storage, const QString& project,
-                                          QString* error) {
-    QString path;
-    bool in_library = false;
-    if (QFileInfo(project).isFile()) {
-        path = project;
-    } else {
+ProjectSource open_project(const QString& project) {
+    set_root_level(spdlog::level::off);
+    ProjectSource source;
+    try {
+        source.storage = std::make_unique<Storage>();
+    } catch (const std::exception& e) {
+        throw CommandError{EXIT_USAGE, QString::fromUtf8(e.what())};
+    }
+    QString path = project;
+    if (!QFileInfo(project).isFile()) {
         const std::optional<QString> library_path =
-            storage.project_file_path(project.toStdString());
+            source.storage->project_file_path(project.toStdString());
         if (!library_path || !QFileInfo(*library_path).isFile()) {
-            *error = QString("unknown project '%1': neither a project file nor a project id of "
-                             "the library")
-                         .arg(project);
-            return std::nullopt;
+            throw CommandError{EXIT_USAGE,
+                               QString("unknown project '%1': neither a project file nor a "
+                                       "project id of the library")
+                                   .arg(project)};
         }
         path = *library_path;
-        in_library = true;
     }
-    std::optional<ProjectDocument> document = read_document(path, error);
+    QString error;
+    std::optional<ProjectDocument> document = source.storage->load_project_file(path, &error);
     if (!document)
-        return std::nullopt;
-    return ProjectSource{std::move(*document), path, in_library};
-}
-
-double project_scale_factor(const ProjectDocument& document) {
-    if (const ZonesData* zones = document.zones_data()) {
-        if (const auto scale = positive_scale(zones->value("scale_factor")))
-            return *scale;
-    }
-    const Json scale_data = document.scale_data();
-    if (scale_data.is_object() && scale_data.contains("scale_factor")) {
-        if (const auto scale = positive_scale(scale_data["scale_factor"]))
-            return *scale;
-    }
-    return ScaleManager::DEFAULT_SCALE;
+        throw CommandError{EXIT_USAGE, error};
+    source.document = std::move(*document);
+    ScaleManager scale;
+    ProjectManager::load_scale(source.document, scale);
+    source.scale_factor = scale.get_scale_factor();
+    return source;
 }
 
 } // namespace divuzez::cli

@@ -1,32 +1,26 @@
 #pragma once
 
 #include "core/persistence/project_document.h"
+#include "core/persistence/storage.h"
 
 #include <QString>
-#include <optional>
-
-namespace divuzez {
-class Storage;
-}
+#include <memory>
 
 namespace divuzez::cli {
 
-// A project named on the command line, and where it was read from.
+// A project named on the command line, with the library it was opened in.
 struct ProjectSource {
+    std::unique_ptr<Storage> storage;
     ProjectDocument document;
-    QString file_path;
-    bool in_library = false; // named by its id rather than by a path
+    // Pixels per foot, taken as the application takes it when it opens the project.
+    double scale_factor = 12.0;
 };
 
-// Reads PROJECT: the path of an existing project file, or else the id of a
-// project in the library's projects folder. On failure returns nothing and
-// puts a one-line reason in `error`.
-std::optional<ProjectSource> open_project(const Storage& storage, const QString& project,
-                                          QString* error);
-
-// The scale (pixels per foot) the editor works at for a project: the zones
-// section's `scale_factor` when it is a positive number, else the
-// `scale_data` section's, else 12.0.
-double project_scale_factor(const ProjectDocument& document);
+// The common start of every project command: silences the library's log
+// (its lines would mix with the command's own one-line messages), opens the
+// library and reads PROJECT, the path of an existing project file or else the
+// id of a project in the library. Throws CommandError(EXIT_USAGE) with a
+// one-line reason when either fails.
+ProjectSource open_project(const QString& project);
 
 } // namespace divuzez::cli

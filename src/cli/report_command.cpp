@@ -1,13 +1,13 @@
 #include "cli/commands.h"
 #include "cli/project_source.h"
 
+#include "cli/pdf_printer_process.h"
 #include "core/geometry/scale_manager.h"
-#include "core/persistence/storage.h"
+#include "core/persistence/project_manager.h"
 #include "core/reports/report_generator.h"
 #include "core/reports/report_validator.h"
 #include "core/reports/report_zones_data.h"
 #include "core/reports/visual_report_formatter.h"
-#include "ui/reports/report_generator_factory.h"
 
 #include <QCommandLineParser>
 #include <QImageReader>
@@ -128,19 +128,17 @@ struct ReportInputs {
     Json project_data;
     Json zones_data;
     Json speaker_layout;
-    double scale_factor = 12.0;
     QString floor_plan; // the stored path, possibly empty
 };
 
-ReportInputs gather(const ProjectDocument& document) {
+ReportInputs gather(const ProjectSource& source) {
+    const ProjectDocument& document = source.document;
     ReportInputs inputs;
     inputs.project_data = document.to_json();
     const ZonesData* zones = document.zones_data();
-    inputs.zones_data =
-        zones_data_for_report(zones ? *zones : ZonesData(), project_scale_factor(document));
-    const Json layout = document.value("speaker_layout");
-    inputs.speaker_layout = layout.is_object() ? layout : Json::object();
-    inputs.scale_factor = project_scale_factor(document);
+    inputs.zones_data = zones_data_for_report(zones ? *zones : ZonesData(), source.scale_factor);
+    Json layout = document.value("speaker_layout");
+    inputs.speaker_layout = layout.is_object() ? std::move(layout) : Json::object();
     if (zones)
         inputs.floor_plan = zones->background_path().value_or(QString());
     return inputs;
@@ -179,25 +177,45 @@ void print_findings(FILE* stream, const ReportValidation& findings) {
         print_line(stream, QStringLiteral("warning: ") + warning);
 }
 
-// Opens the project and gathers its report data; nullopt after printing the
-// reason when the project cannot be read.
-std::optional<ReportInputs> load_inputs(const char* command, const Options& options,
-                                        std::unique_ptr<Storage>& storage, int* exit_code) {
-    try {
-        storage = std::make_unique<Storage>();
-    } catch (const std::exception& e) {
-        print_line(stderr, QStringLiteral("divuzez-cli %1: %2").arg(command, e.what()));
-        *exit_code = EXIT_FAILED;
-        return std::nullopt;
+// Validates the report data and writes the report; the findings go to the
+// error stream.
+int write_report(const Options& options, const ProjectSource& source) {
+    const ReportInputs inputs = gather(source);
+    const ReportValidation findings = validate(options.type, inputs);
+    print_findings(stderr, findings);
+    if (findings.has_errors()) {
+        print_line(
+            stderr,
+            QStringLiteral("divuzez-cli report: the %1 report was not written").arg(options.type));
+        return EXIT_FAILED;
     }
-    QString error;
-    const std::optional<ProjectSource> source = open_project(*storage, options.project, &error);
-    if (!source) {
-        print_line(stderr, QStringLiteral("divuzez-cli %1: %2").arg(command, error));
-        *exit_code = EXIT_USAGE;
-        return std::nullopt;
+
+    ReportGenerator generator(source.storage.get(), helper_pdf_formatter_factory());
+    ScaleManager scale;
+    QPixmap floor_plan;
+    if (options.visual) {
+        ProjectManager::load_scale(source.document, scale);
+        floor_plan = read_floor_plan(inputs.floor_plan);
+        generator.add_visual_formatter(std::make_shared<VisualReportFormatter>(ReportPictureSource{
+            &scale, [&floor_plan] { return floor_plan.isNull() ? nullptr : &floor_plan; }}));
     }
-    return gather(source->document);
+    ReportGenerationResult result;
+    if (options.type == QLatin1String("project"))
+        result = generator.generate_project_report(inputs.project_data, inputs.zones_data,
+                                                   options.output);
+    else if (options.type == QLatin1String("speaker"))
+        result = generator.generate_speaker_report(inputs.project_data, inputs.speaker_layout,
+                                                   inputs.zones_data, options.output);
+    else
+        result = generator.generate_material_list(inputs.zones_data, options.output);
+
+    if (!result.success) {
+        print_line(stderr, QStringLiteral("divuzez-cli report: %1")
+                               .arg(result.error_message.value_or(QStringLiteral("failed"))));
+        return EXIT_FAILED;
+    }
+    print_line(stdout, QStringLiteral("Report written: ") + result.file_path.value_or(QString()));
+    return EXIT_OK;
 }
 
 } // namespace
@@ -211,47 +229,10 @@ int run_report(const QStringList& args) {
         std::fputs(REPORT_HELP, stdout);
         return EXIT_OK;
     }
-    std::unique_ptr<Storage> storage;
-    int exit_code = EXIT_OK;
-    const std::optional<ReportInputs> inputs = load_inputs("report", *options, storage, &exit_code);
-    if (!inputs)
-        return exit_code;
-
-    const ReportValidation findings = validate(options->type, *inputs);
-    print_findings(stderr, findings);
-    if (findings.has_errors()) {
-        print_line(
-            stderr,
-            QStringLiteral("divuzez-cli report: the %1 report was not written").arg(options->type));
-        return EXIT_FAILED;
-    }
-
-    ReportGenerator generator(storage.get(), pdf_formatter_factory());
-    ScaleManager scale;
-    QPixmap floor_plan;
-    if (options->visual) {
-        scale._set_scale_factor_internal(inputs->scale_factor);
-        floor_plan = read_floor_plan(inputs->floor_plan);
-        generator.add_visual_formatter(std::make_shared<VisualReportFormatter>(ReportPictureSource{
-            &scale, [&floor_plan] { return floor_plan.isNull() ? nullptr : &floor_plan; }}));
-    }
-    ReportGenerationResult result;
-    if (options->type == QLatin1String("project"))
-        result = generator.generate_project_report(inputs->project_data, inputs->zones_data,
-                                                   options->output);
-    else if (options->type == QLatin1String("speaker"))
-        result = generator.generate_speaker_report(inputs->project_data, inputs->speaker_layout,
-                                                   inputs->zones_data, options->output);
-    else
-        result = generator.generate_material_list(inputs->zones_data, options->output);
-
-    if (!result.success) {
-        print_line(stderr, QStringLiteral("divuzez-cli report: %1")
-                               .arg(result.error_message.value_or(QStringLiteral("failed"))));
-        return EXIT_FAILED;
-    }
-    print_line(stdout, QStringLiteral("Report written: ") + result.file_path.value_or(QString()));
-    return EXIT_OK;
+    return run_command("report", [&options] {
+        const ProjectSource source = open_project(options->project);
+        return write_report(*options, source);
+    });
 }
 
 int run_validate(const QStringList& args) {
@@ -263,15 +244,12 @@ int run_validate(const QStringList& args) {
         std::fputs(REPORT_HELP, stdout);
         return EXIT_OK;
     }
-    std::unique_ptr<Storage> storage;
-    int exit_code = EXIT_OK;
-    const std::optional<ReportInputs> inputs =
-        load_inputs("validate", *options, storage, &exit_code);
-    if (!inputs)
-        return exit_code;
-    const ReportValidation findings = validate(options->type, *inputs);
-    print_findings(stdout, findings);
-    return findings.has_errors() ? EXIT_FAILED : EXIT_OK;
+    return run_command("validate", [&options] {
+        const ReportValidation findings =
+            validate(options->type, gather(open_project(options->project)));
+        print_findings(stdout, findings);
+        return findings.has_errors() ? EXIT_FAILED : EXIT_OK;
+    });
 }
 
 } // namespace divuzez::cli

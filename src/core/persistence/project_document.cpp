@@ -1,5 +1,6 @@
 #include "core/persistence/project_document.h"
 
+#include "core/support/json_writer.h"
 #include "core/zones/record_id.h"
 
 namespace divuzez {
@@ -10,12 +11,13 @@ constexpr std::string_view ZONES_DATA_KEY = "zones_data";
 
 ProjectDocument::ProjectDocument() : fields_(Json::object()) {}
 
-std::optional<ProjectDocument> ProjectDocument::from_json(const Json& value) {
+std::optional<ProjectDocument> ProjectDocument::from_json(Json value) {
     if (!value.is_object())
         return std::nullopt;
+    // The members move in: a parsed file is taken over, not copied.
     ProjectDocument document;
-    for (const auto& [key, item] : value.items())
-        document.set(key, item);
+    for (auto& [key, item] : value.get_ref<Json::object_t&>())
+        document.set(key, std::move(item));
     return document;
 }
 
@@ -23,6 +25,21 @@ Json ProjectDocument::to_json() const {
     Json out = fields_;
     if (zones_)
         out[std::string(ZONES_DATA_KEY)] = zones_->to_json();
+    return out;
+}
+
+std::string ProjectDocument::dump_text() const {
+    std::string out;
+    JsonWriter writer(out, json_io::TextMode::AsciiEscaped);
+    writer.begin_object();
+    for (const auto& [key, item] : fields_.get_ref<const Json::object_t&>()) {
+        writer.key(key);
+        if (zones_ && key == ZONES_DATA_KEY)
+            zones_->write(writer);
+        else
+            writer.value(item);
+    }
+    writer.end_object();
     return out;
 }
 

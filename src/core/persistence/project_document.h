@@ -26,8 +26,11 @@ public:
     ProjectDocument();
 
     // A document from a JSON value; nullopt when the value is not an object.
-    static std::optional<ProjectDocument> from_json(const Json& value);
+    static std::optional<ProjectDocument> from_json(Json value);
     Json to_json() const;
+    // The text of to_json() in the file convention, written from the live
+    // records without copying the document.
+    std::string dump_text() const;
 
     bool contains(std::string_view key) const;
     // The value of `key` (null when absent); `zones_data` gives the section

@@ -51,10 +51,14 @@ ProjectDocument* ProjectManager::get_current_project_data() {
     return current_project_data ? &*current_project_data : nullptr;
 }
 
+void ProjectManager::load_scale(const ProjectDocument& document, ScaleManager& scale) {
+    const Json scale_data = document.scale_data();
+    scale.load_scale_data(scale_data.is_null() ? Json::object() : scale_data);
+}
+
 void ProjectManager::load_scale_from(const ProjectDocument& document) {
     const UpdateGuard guard(updating_);
-    const Json scale_data = document.scale_data();
-    get_scale_manager().load_scale_data(scale_data.is_null() ? Json::object() : scale_data);
+    load_scale(document, get_scale_manager());
 }
 
 void ProjectManager::open_document(ProjectDocument document) {
@@ -100,14 +104,13 @@ bool ProjectManager::save_project() {
                 document.set("preview_thumbnail", thumbnail.toStdString());
         }
         document.set("last_modified", iso_local_now().toStdString());
-        const std::optional<ProjectDocument> saved = storage_.save_project(document);
-        if (!saved) {
+        if (!storage_.save_project(document)) {
             LOG_ERROR(log_, "Failed to save project");
             return false;
         }
         reset_modification_flags();
-        LOG_INFO(log_, "Project saved: {} - {}", saved->id_text(), saved->name());
-        emit project_saved(*saved);
+        LOG_INFO(log_, "Project saved: {} - {}", document.id_text(), document.name());
+        emit project_saved(document);
         return true;
     } catch (const std::exception& e) {
         LOG_ERROR(log_, "Error saving project: {}", e.what());
@@ -223,16 +226,15 @@ std::optional<ProjectDocument> ProjectManager::create_new_project(const QString&
                     document.set(key, value);
             }
         }
-        std::optional<ProjectDocument> saved = storage_.save_project(document);
-        if (!saved) {
+        if (!storage_.save_project(document)) {
             LOG_ERROR(log_, "Failed to create new project");
             return std::nullopt;
         }
-        open_document(*saved);
-        storage_.add_to_recent_projects(saved->id(), saved->name());
-        LOG_INFO(log_, "New project created: {} - {}", saved->id_text(), saved->name());
+        open_document(document);
+        storage_.add_to_recent_projects(document.id(), document.name());
+        LOG_INFO(log_, "New project created: {} - {}", document.id_text(), document.name());
         emit project_loaded(*current_project_data);
-        return saved;
+        return document;
     } catch (const std::exception& e) {
         LOG_ERROR(log_, "Error creating project: {}", e.what());
         return std::nullopt;

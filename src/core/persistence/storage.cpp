@@ -282,24 +282,31 @@ std::optional<ProjectDocument> Storage::load_project(const Json& project_id) con
         LOG_WARNING(log_, "Project file not found: {}", *path);
         return std::nullopt;
     }
+    return load_project_file(*path);
+}
+
+std::optional<ProjectDocument> Storage::load_project_file(const QString& path,
+                                                          QString* error) const {
+    const auto refuse = [&](const QString& reason) {
+        LOG_ERROR(log_, "{}", reason);
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
     try {
-        std::string error;
-        const std::optional<Json> data = json_io::read_file(*path, &error);
-        if (!data) {
-            LOG_ERROR(log_, "Invalid JSON in project file: {} ({})", *path, error);
-            return std::nullopt;
-        }
-        std::optional<ProjectDocument> project = ProjectDocument::from_json(*data);
-        if (!project) {
-            LOG_ERROR(log_, "Project file is not a JSON object: {}", *path);
-            return std::nullopt;
-        }
+        std::string reason;
+        std::optional<Json> data = json_io::read_file(path, &reason);
+        if (!data)
+            return refuse(QString("cannot read project file %1: %2")
+                              .arg(path, QString::fromStdString(reason)));
+        std::optional<ProjectDocument> project = ProjectDocument::from_json(std::move(*data));
+        if (!project)
+            return refuse(QString("project file %1 does not hold a JSON object").arg(path));
         if (!project->contains("app_version"))
             project->set("app_version", VERSION);
         return project;
     } catch (const std::exception& e) {
-        LOG_ERROR(log_, "Error loading project {}: {}", project_id.dump(), e.what());
-        return std::nullopt;
+        return refuse(QString("error loading project %1: %2").arg(path, e.what()));
     }
 }
 
@@ -310,7 +317,9 @@ std::optional<ProjectDocument> Storage::save_project(const Json& project_data) c
                   project_data.type_name());
         return std::nullopt;
     }
-    return save_project(*project);
+    if (!save_project(*project))
+        return std::nullopt;
+    return project;
 }
 
 std::optional<ProjectDocument> Storage::import_project(const Json& project_data,
@@ -327,16 +336,16 @@ std::optional<ProjectDocument> Storage::import_project(const Json& project_data,
     return saved;
 }
 
-std::optional<ProjectDocument> Storage::save_project(ProjectDocument& project_data) const {
+bool Storage::save_project(ProjectDocument& project_data) const {
     try {
         const std::optional<QString> path = project_file_path(project_data.id());
         if (!path) {
             LOG_ERROR(log_, "Project ID is required");
-            return std::nullopt;
+            return false;
         }
         if (!project_data.contains("name")) {
             LOG_ERROR(log_, "Missing required project field: name");
-            return std::nullopt;
+            return false;
         }
         project_data.set("app_version", VERSION);
         project_data.set("last_modified", iso_local_now().toStdString());
@@ -344,13 +353,13 @@ std::optional<ProjectDocument> Storage::save_project(ProjectDocument& project_da
         const QString stem = *project_id_stem(project_data.id());
         if (QFileInfo::exists(*path))
             _create_backup(stem); // a failed backup does not stop the save
-        if (!_atomic_write_json(*path, project_data.to_json()))
-            return std::nullopt;
+        if (!_atomic_write_text(*path, project_data.dump_text()))
+            return false;
         LOG_INFO(log_, "Project saved successfully: {}", stem);
-        return project_data;
+        return true;
     } catch (const std::exception& e) {
         LOG_ERROR(log_, "Error saving project: {}", e.what());
-        return std::nullopt;
+        return false;
     }
 }
 
@@ -498,9 +507,13 @@ std::optional<ProjectDocument> Storage::restore_backup(const QString& backup_pat
 }
 
 bool Storage::_atomic_write_json(const QString& file_path, const Json& data) const {
+    return _atomic_write_text(file_path, json_io::dump(data));
+}
+
+bool Storage::_atomic_write_text(const QString& file_path, const std::string& text) const {
     std::string error;
     try {
-        if (json_io::write_file_atomic(file_path, data, json_io::TextMode::AsciiEscaped, &error)) {
+        if (json_io::write_text_atomic(file_path, text, &error)) {
             LOG_DEBUG(log_, "Atomic write completed: {}", file_path);
             return true;
         }

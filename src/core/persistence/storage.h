@@ -67,9 +67,13 @@ public:
     // filled in (in memory only).
     std::vector<ProjectDocument> get_all_projects() const;
     std::optional<ProjectDocument> load_project(const Json& project_id) const;
+    // Loads a project file from any folder the same way; on failure `error`
+    // gets a one-line reason.
+    std::optional<ProjectDocument> load_project_file(const QString& path,
+                                                     QString* error = nullptr) const;
     // Sets `app_version` and `last_modified` in `project_data`, backs up the
-    // previous file and writes the document. Returns the saved document.
-    std::optional<ProjectDocument> save_project(ProjectDocument& project_data) const;
+    // previous file and writes the document straight from its live parts.
+    bool save_project(ProjectDocument& project_data) const;
     // The same for a JSON value; anything but an object is refused.
     std::optional<ProjectDocument> save_project(const Json& project_data) const;
     // Saves a document that comes from outside the application (an imported
@@ -92,6 +96,7 @@ public:
 
 private:
     bool _atomic_write_json(const QString& file_path, const Json& data) const;
+    bool _atomic_write_text(const QString& file_path, const std::string& text) const;
     // Moves an existing settings file that does not hold a JSON object aside;
     // false when it is unreadable and cannot be moved.
     bool keep_unreadable_settings() const;

@@ -143,8 +143,12 @@ QString SpeakerDataManager::add_speaker(double x, double y, const QString& zone_
     Json* map = zone_map(zone);
     if (!map)
         map = &(layout_data_[key_of(zone)] = Json::object());
-    (*map)[key_of(id)] = record;
-    emit speaker_added(id, record);
+    // The record moves in without a copy, and the map's hash index finds
+    // the (fresh) id at once. Receivers get the stored record, which like
+    // get_speaker() stays valid until the layout next changes.
+    const Json& stored =
+        map->get_ref<Json::object_t&>().emplace(key_of(id), std::move(record)).first->second;
+    emit speaker_added(id, stored);
     return id;
 }
 
@@ -233,13 +237,22 @@ void SpeakerDataManager::update_all_speaker_dispersion(double angle,
                                                        const QString& exclude_speaker_id) {
     if (!std::isfinite(angle))
         return;
-    QStringList ids;
-    for (const auto& [id, record] : current_speakers().items())
-        ids.append(QString::fromStdString(id));
-    for (const QString& id : ids) {
-        if (id != exclude_speaker_id)
-            update_speaker(id, "dispersion_angle", angle);
+    Json* map = zone_map(current_zone_id_);
+    if (!map)
+        return;
+    // Every record is changed where it lies before anyone hears of it, so a
+    // receiver of the signals cannot disturb the walk over the map.
+    const std::string excluded = key_of(exclude_speaker_id);
+    QStringList updated;
+    for (auto& [id, record] : map->get_ref<Json::object_t&>()) {
+        if (id == excluded || !record.is_object())
+            continue;
+        record["dispersion_angle"] = angle;
+        updated.append(QString::fromStdString(id));
     }
+    const Json value = angle;
+    for (const QString& id : updated)
+        emit speaker_updated(id, "dispersion_angle", value);
 }
 
 void SpeakerDataManager::push_undo_snapshot() {

@@ -110,6 +110,7 @@ public:
     static std::pair<bool, QString> validate_speaker_data(const Json& record);
 
 signals:
+    // `record` is the stored record (valid until the layout next changes).
     void speaker_added(const QString& speaker_id, const divuzez::Json& record);
     void speaker_removed(const QString& speaker_id);
     void speaker_updated(const QString& speaker_id, const QString& property_name,

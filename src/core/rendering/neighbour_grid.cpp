@@ -23,7 +23,8 @@ double NeighbourGrid::distance(QPointF a, QPointF b) {
     return std::hypot(b.x() - a.x(), b.y() - a.y());
 }
 
-NeighbourGrid::NeighbourGrid(const std::vector<QPointF>& points) : points_(points) {
+NeighbourGrid::NeighbourGrid(const std::vector<QPointF>& points, Metric metric)
+    : points_(points), metric_(metric) {
     if (points.size() < MIN_BUCKETED_POINTS)
         return;
     double max_x = points.front().x();
@@ -49,11 +50,20 @@ NeighbourGrid::NeighbourGrid(const std::vector<QPointF>& points) : points_(point
     rows_ = static_cast<int>(std::clamp(std::ceil(height / side), 1.0, cap / columns_));
     cell_width_ = width > 0.0 ? width / columns_ : 1.0;
     cell_height_ = height > 0.0 ? height / rows_ : 1.0;
-    cells_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), {});
+    const auto cell_of = [this](QPointF point) {
+        return static_cast<std::size_t>(row_of(point.y())) * static_cast<std::size_t>(columns_) +
+               static_cast<std::size_t>(column_of(point.x()));
+    };
+    // Counting sort of the points by cell; a stable pass keeps point order.
+    cell_start_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_) + 1, 0);
+    for (const QPointF& point : points)
+        ++cell_start_[cell_of(point) + 1];
+    for (std::size_t c = 1; c < cell_start_.size(); ++c)
+        cell_start_[c] += cell_start_[c - 1];
+    cell_points_.resize(points.size());
+    std::vector<std::size_t> next(cell_start_.begin(), cell_start_.end() - 1);
     for (std::size_t index = 0; index < points.size(); ++index)
-        cells_[static_cast<std::size_t>(row_of(points[index].y())) * columns_ +
-               column_of(points[index].x())]
-            .push_back(index);
+        cell_points_[next[cell_of(points[index])]++] = index;
     bucketed_ = true;
 }
 
@@ -73,7 +83,7 @@ NeighbourGrid::nearest_by_scan(std::size_t index,
     for (std::size_t other = 0; other < points_.size(); ++other) {
         if (!eligible(other))
             continue;
-        const double d = distance(points_[index], points_[other]);
+        const double d = metric_(points_[index], points_[other]);
         if (closer(d, other, best, best_index)) {
             best_index = other;
             best = d;
@@ -105,11 +115,12 @@ NeighbourGrid::nearest(std::size_t index, const std::function<bool(std::size_t)>
             const bool edge_row = r == row - ring || r == row + ring;
             for (int c = column - ring; c <= column + ring; c += edge_row ? 1 : 2 * ring) {
                 if (c >= 0 && c < columns_) {
-                    for (const std::size_t other :
-                         cells_[static_cast<std::size_t>(r) * columns_ + c]) {
+                    const std::size_t cell = static_cast<std::size_t>(r) * columns_ + c;
+                    for (std::size_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
+                        const std::size_t other = cell_points_[k];
                         if (!eligible(other))
                             continue;
-                        const double d = distance(points_[index], points_[other]);
+                        const double d = metric_(points_[index], points_[other]);
                         if (closer(d, other, best, best_index)) {
                             best_index = other;
                             best = d;

@@ -15,7 +15,11 @@ namespace divuzez {
 // distance, and on a tie the point that comes first.
 class NeighbourGrid {
 public:
-    explicit NeighbourGrid(const std::vector<QPointF>& points);
+    using Metric = double (*)(QPointF, QPointF);
+
+    // `metric` measures the distances; any function that agrees with the
+    // straight-line distance up to rounding will do.
+    explicit NeighbourGrid(const std::vector<QPointF>& points, Metric metric = &distance);
 
     // The nearest point to points[index] among those `eligible` accepts,
     // with its distance; nothing when there is none.
@@ -32,6 +36,7 @@ private:
     int row_of(double y) const;
 
     const std::vector<QPointF>& points_;
+    Metric metric_;
     bool bucketed_ = false;
     double min_x_ = 0.0;
     double min_y_ = 0.0;
@@ -39,8 +44,11 @@ private:
     double cell_height_ = 1.0;
     int columns_ = 1;
     int rows_ = 1;
-    // Point indices per cell, each list in point order.
-    std::vector<std::vector<std::size_t>> cells_;
+    // Point indices grouped by cell, each group in point order: cell c holds
+    // cell_points_[cell_start_[c] .. cell_start_[c + 1]). Two flat arrays
+    // instead of a list per cell keep the build to two allocations.
+    std::vector<std::size_t> cell_start_;
+    std::vector<std::size_t> cell_points_;
 };
 
 } // namespace divuzez

@@ -3,10 +3,14 @@
 #include "core/reports/report_fields.h"
 #include "core/support/formatting.h"
 
+#include "core/rendering/neighbour_grid.h"
+
+#include <QPointF>
 #include <QString>
+#include <algorithm>
 #include <cmath>
-#include <limits>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -33,6 +37,20 @@ std::optional<PlacedSpeaker> placed(const Json& speaker) {
                          y.get<double>()};
 }
 
+// The distance the reports have always measured; it differs from std::hypot
+// in the last bit now and then, and the figures must not change.
+double plain_distance(QPointF a, QPointF b) {
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+struct PairHash {
+    std::size_t operator()(const std::pair<std::size_t, std::size_t>& pair) const {
+        return std::hash<std::size_t>{}(pair.first * 0x9E3779B97F4A7C15ULL ^ pair.second);
+    }
+};
+
 } // namespace
 
 double SpacingSummary::scale_factor_of(const Json& zones_data) {
@@ -47,35 +65,40 @@ std::optional<SpacingSummary> SpacingSummary::of_zone(const Json& speakers,
                                                       const Json& zones_data) {
     std::vector<PlacedSpeaker> taken;
     for (const auto& [key, speaker] : report_fields::object_or_empty(speakers).items()) {
-        if (auto p = placed(speaker))
+        // A speaker at a position that is not finite is at no finite
+        // distance from any other, so it would pair with nothing.
+        if (auto p = placed(speaker); p && std::isfinite(p->x) && std::isfinite(p->y))
             taken.push_back(std::move(*p));
     }
     if (taken.size() < 2)
         return std::nullopt;
 
+    // Speakers sharing an id never pair; numbering the ids keeps text
+    // comparisons out of the search.
+    std::unordered_map<QString, std::size_t> numbers;
+    numbers.reserve(taken.size());
+    std::vector<std::size_t> id_number;
+    std::vector<QPointF> points;
+    id_number.reserve(taken.size());
+    points.reserve(taken.size());
+    for (const PlacedSpeaker& speaker : taken) {
+        id_number.push_back(numbers.try_emplace(speaker.id, numbers.size()).first->second);
+        points.emplace_back(speaker.x, speaker.y);
+    }
+
     const double scale = scale_factor_of(zones_data);
-    std::set<std::pair<QString, QString>> measured;
+    const NeighbourGrid grid(points, &plain_distance);
+    std::unordered_set<std::pair<std::size_t, std::size_t>, PairHash> measured;
+    measured.reserve(taken.size());
     std::vector<double> distances;
-    for (const PlacedSpeaker& a : taken) {
+    for (std::size_t a = 0; a < taken.size(); ++a) {
+        const auto [nearest, nearest_distance] =
+            grid.nearest(a, [&](std::size_t b) { return id_number[b] != id_number[a]; });
         // Only finite distances count: speakers at absurd positions pair with nothing.
-        const PlacedSpeaker* nearest = nullptr;
-        double nearest_distance = std::numeric_limits<double>::infinity();
-        for (const PlacedSpeaker& b : taken) {
-            if (b.id == a.id)
-                continue;
-            const double dx = b.x - a.x;
-            const double dy = b.y - a.y;
-            const double distance = std::sqrt(dx * dx + dy * dy);
-            if (distance < nearest_distance) {
-                nearest = &b;
-                nearest_distance = distance;
-            }
-        }
-        if (!nearest)
+        if (!nearest || !std::isfinite(nearest_distance))
             continue;
-        auto pair = a.id < nearest->id ? std::make_pair(a.id, nearest->id)
-                                       : std::make_pair(nearest->id, a.id);
-        if (measured.insert(std::move(pair)).second)
+        const auto pair = std::minmax(id_number[a], id_number[*nearest]);
+        if (measured.insert(pair).second)
             distances.push_back(nearest_distance / scale);
     }
     if (distances.empty())

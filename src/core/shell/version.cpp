@@ -3,7 +3,8 @@
 namespace divuzez {
 
 QStringList version_parts() {
-    return {"0", "9", "3", "beta"};
+    return {DIVUZEZ_VERSION_MAJOR, DIVUZEZ_VERSION_MINOR, DIVUZEZ_VERSION_PATCH,
+            DIVUZEZ_VERSION_LABEL};
 }
 
 QString version_string_from(const QStringList& parts, const QString& fallback) {
@@ -16,7 +17,7 @@ QString version_string_from(const QStringList& parts, const QString& fallback) {
 }
 
 QString get_version_string() {
-    return version_string_from(version_parts(), QString::fromLatin1(APP_VERSION));
+    return version_string_from(version_parts(), QString());
 }
 
 } // namespace divuzez

@@ -1,6 +1,6 @@
 #include "core/support/json_io.h"
 
-#include "core/support/formatting.h"
+#include "core/support/json_writer.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -19,96 +19,39 @@ namespace {
 // decides by a text's content.
 enum class NulText { Text, NaN, Infinity, MinusInfinity };
 
-void write_string(std::string& out, const std::string& s, TextMode mode) {
-    // The library's own string serialiser escapes exactly like the files we
-    // must stay compatible with; invalid UTF-8 is replaced instead of throwing.
-    out += Json(s).dump(-1, ' ', mode == TextMode::AsciiEscaped, Json::error_handler_t::replace);
-}
-
-void write_value(std::string& out, const Json& v, TextMode mode, int indent) {
-    const auto newline = [&](int level) {
-        out += '\n';
-        out.append(static_cast<size_t>(level) * 2, ' ');
-    };
-    switch (v.type()) {
-    case Json::value_t::object: {
-        if (v.empty()) {
-            out += "{}";
-            return;
-        }
-        out += '{';
-        bool first = true;
-        for (const auto& [key, item] : v.items()) {
-            if (!first)
-                out += ',';
-            first = false;
-            newline(indent + 1);
-            write_string(out, key, mode);
-            out += ": ";
-            write_value(out, item, mode, indent + 1);
-        }
-        newline(indent);
-        out += '}';
-        return;
-    }
-    case Json::value_t::array: {
-        if (v.empty()) {
-            out += "[]";
-            return;
-        }
-        out += '[';
-        bool first = true;
-        for (const auto& item : v) {
-            if (!first)
-                out += ',';
-            first = false;
-            newline(indent + 1);
-            write_value(out, item, mode, indent + 1);
-        }
-        newline(indent);
-        out += ']';
-        return;
-    }
-    case Json::value_t::string:
-        write_string(out, v.get_ref<const std::string&>(), mode);
-        return;
-    case Json::value_t::number_float:
-        out += format::shortest_real(v.get<double>());
-        return;
-    default:
-        out += v.dump();
-        return;
-    }
-}
-
 // Replaces bare non-finite tokens outside strings by "\u0000", records in
 // `nul_texts` what each text starting with NUL stands for, and checks the
 // nesting depth. Returns false with a reason when the text is refused.
+// `prepared` stays empty when there is nothing to replace (the usual case):
+// the text is then parsed as it is, without a copy.
 bool prepare(std::string_view text, std::string& prepared, std::vector<NulText>& nul_texts,
              std::string* error) {
     constexpr std::string_view NUL_ESCAPE = "\\u0000";
-    prepared.reserve(text.size());
+    // The text is copied in runs between the tokens that are replaced.
+    size_t copied = 0;
     int depth = 0;
     bool in_string = false;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (in_string) {
-            prepared += c;
-            if (c == '\\' && i + 1 < text.size()) {
-                prepared += text[++i];
-            } else if (c == '"') {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
                 in_string = false;
-            }
             continue;
         }
         const auto token = [&](std::string_view word, NulText kind) {
             if (text.substr(i, word.size()) != word)
                 return false;
+            if (prepared.empty())
+                prepared.reserve(text.size());
+            prepared.append(text.substr(copied, i - copied));
             prepared += '"';
             prepared += NUL_ESCAPE;
             prepared += '"';
             nul_texts.push_back(kind);
             i += word.size() - 1;
+            copied = i + 1;
             return true;
         };
         switch (c) {
@@ -131,22 +74,20 @@ bool prepare(std::string_view text, std::string& prepared, std::vector<NulText>&
             --depth;
             break;
         case 'N':
-            if (token("NaN", NulText::NaN))
-                continue;
+            token("NaN", NulText::NaN);
             break;
         case 'I':
-            if (token("Infinity", NulText::Infinity))
-                continue;
+            token("Infinity", NulText::Infinity);
             break;
         case '-':
-            if (token("-Infinity", NulText::MinusInfinity))
-                continue;
+            token("-Infinity", NulText::MinusInfinity);
             break;
         default:
             break;
         }
-        prepared += c;
     }
+    if (copied > 0)
+        prepared.append(text.substr(std::min(copied, text.size())));
     return true;
 }
 
@@ -197,7 +138,7 @@ private:
 
 std::string dump(const Json& value, TextMode mode) {
     std::string out;
-    write_value(out, value, mode, 0);
+    JsonWriter(out, mode).value(value);
     return out;
 }
 
@@ -209,7 +150,8 @@ std::optional<Json> parse(std::string_view text, std::string* error) {
     try {
         Json value;
         DocumentBuilder builder(value, nul_texts);
-        if (!Json::sax_parse(prepared, &builder)) {
+        const std::string_view input = prepared.empty() ? text : std::string_view(prepared);
+        if (!Json::sax_parse(input.begin(), input.end(), &builder)) {
             if (error)
                 *error = builder.error();
             return std::nullopt;
@@ -240,7 +182,10 @@ std::optional<Json> read_file(const QString& path, std::string* error) {
 }
 
 bool write_file_atomic(const QString& path, const Json& value, TextMode mode, std::string* error) {
-    const std::string text = dump(value, mode);
+    return write_text_atomic(path, dump(value, mode), error);
+}
+
+bool write_text_atomic(const QString& path, std::string_view text, std::string* error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)

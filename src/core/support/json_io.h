@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/support/indexed_ordered_map.h"
+
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -8,7 +10,8 @@
 
 namespace divuzez {
 
-using Json = nlohmann::ordered_json;
+// Insertion-ordered objects with hashed key lookup (see IndexedOrderedMap).
+using Json = nlohmann::basic_json<IndexedOrderedMap>;
 
 // Every file the program keeps (projects, settings, backups, profiles,
 // configuration) is written by this one writer so that existing files
@@ -40,6 +43,9 @@ std::optional<Json> read_file(const QString& path, std::string* error = nullptr)
 // destination in one step; on failure the destination is untouched.
 bool write_file_atomic(const QString& path, const Json& value, TextMode mode,
                        std::string* error = nullptr);
+
+// The same for text already written in the file convention.
+bool write_text_atomic(const QString& path, std::string_view text, std::string* error = nullptr);
 
 // Writes the file in place (no temporary file).
 bool write_file_direct(const QString& path, const Json& value, TextMode mode,

@@ -1,5 +1,7 @@
 #include "core/zones/zones_data.h"
 
+#include "core/support/json_writer.h"
+
 namespace divuzez {
 
 namespace {
@@ -36,17 +38,45 @@ std::optional<ZonesData> ZonesData::from_json(const Json& section) {
     return data;
 }
 
+bool ZonesData::writes_records() const {
+    // A stored value that is not a list is kept as it was read while there
+    // are no records to write in its place; without the key an empty list
+    // is not added.
+    return !zones_.isEmpty() || (fields_.contains(ZONES_KEY) && fields_[ZONES_KEY].is_array());
+}
+
 Json ZonesData::to_json() const {
     Json out = fields_;
-    const auto it = out.find(ZONES_KEY);
-    const bool keep_stored = it != out.end() && !it->is_array() && zones_.isEmpty();
-    if (keep_stored || (it == out.end() && zones_.isEmpty()))
+    if (!writes_records())
         return out;
     Json array = Json::array();
     for (const ZoneRecord& record : zones_)
         array.push_back(record.json());
     out[ZONES_KEY] = std::move(array);
     return out;
+}
+
+void ZonesData::write(JsonWriter& writer) const {
+    const bool records = writes_records();
+    const auto write_records = [&] {
+        writer.begin_array();
+        for (const ZoneRecord& record : zones_)
+            writer.value(record.json());
+        writer.end_array();
+    };
+    writer.begin_object();
+    for (const auto& [key, value] : fields_.get_ref<const Json::object_t&>()) {
+        writer.key(key);
+        if (key == ZONES_KEY && records)
+            write_records();
+        else
+            writer.value(value);
+    }
+    if (records && !fields_.contains(ZONES_KEY)) {
+        writer.key(ZONES_KEY);
+        write_records();
+    }
+    writer.end_object();
 }
 
 double ZonesData::scale_factor_or(double fallback) const {

@@ -9,6 +9,8 @@
 
 namespace divuzez {
 
+class JsonWriter;
+
 // The project's `zones_data` section: scale factor, floor-plan path and the
 // zone records in drawing order.
 //
@@ -34,6 +36,8 @@ public:
     // was as long as no zone is added).
     static std::optional<ZonesData> from_json(const Json& section);
     Json to_json() const;
+    // Writes what to_json() gives, reading the live records in place.
+    void write(JsonWriter& writer) const;
 
     // The stored `scale_factor` when it is a number, otherwise `fallback`.
     double scale_factor_or(double fallback = DEFAULT_SCALE_FACTOR) const;
@@ -58,6 +62,8 @@ public:
     void set(std::string_view key, Json value);
 
 private:
+    // Whether the zone list is written under `zones` (see to_json()).
+    bool writes_records() const;
     // Every key of the section in order; the `zones` entry only marks its
     // place (or keeps a non-array value that was read).
     Json fields_;

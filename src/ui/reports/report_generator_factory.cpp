@@ -1,19 +1,13 @@
 #include "ui/reports/report_generator_factory.h"
 
+#include "pdf/pdf_printing.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/file_chooser.h"
-#include "ui/reports/pdf_report_formatter.h"
 
 #include <QPointer>
 #include <QWidget>
 
 namespace divuzez {
-
-PdfFormatterFactory pdf_formatter_factory() {
-    return [](std::shared_ptr<HTMLReportFormatter> html) {
-        return std::make_shared<PDFReportFormatter>(std::move(html));
-    };
-}
 
 std::unique_ptr<ReportGenerator> make_report_generator(QWidget* parent, const Storage* storage) {
     auto generator = std::make_unique<ReportGenerator>(storage, pdf_formatter_factory());

@@ -10,9 +10,6 @@ namespace divuzez {
 
 class Storage;
 
-// Makes the PDF format over a generator's plain HTML format.
-PdfFormatterFactory pdf_formatter_factory();
-
 // A generator for the application window: every format including PDF, the
 // target file chosen in the platform's save-file dialog over `parent`, and,
 // when there is a parent, unexpected failures shown in an error dialog.

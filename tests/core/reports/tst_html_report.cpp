@@ -6,8 +6,13 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <set>
 
 using namespace divuzez;
+
+Q_DECLARE_METATYPE(divuzez::Json)
 
 namespace {
 
@@ -202,6 +207,70 @@ private slots:
         twins["x"] = test::speaker("same", 0, 0);
         twins["y"] = test::speaker("same", 10, 0);
         QVERIFY(!SpacingSummary::of_zone(twins, Json::object()));
+    }
+
+    void spacing_of_large_zones_is_the_every_pair_answer_data() {
+        QTest::addColumn<Json>("speakers");
+        Json grid = Json::object();
+        Json scattered = Json::object();
+        Json shared_ids = Json::object();
+        quint32 state = 7;
+        const auto next = [&state] {
+            state = state * 1103515245u + 12345u;
+            return static_cast<double>(state % 100000) / 7.0;
+        };
+        for (int i = 0; i < 400; ++i) {
+            const std::string key = "s" + std::to_string(i);
+            grid[key] = test::speaker(key.c_str(), (i % 20) * 91.8, (i / 20) * 91.8);
+            scattered[key] = test::speaker(key.c_str(), next(), next());
+            // Every id three times: records with one id never pair.
+            shared_ids[key] =
+                test::speaker(("id" + std::to_string(i % 133)).c_str(), next(), next());
+        }
+        Json absurd = scattered;
+        absurd["far"] = test::speaker("far", 1e300, -1e300);
+        absurd["nan"] = test::speaker("nan", std::nan(""), 0.0);
+        QTest::newRow("grid with ties") << grid;
+        QTest::newRow("scattered") << scattered;
+        QTest::newRow("shared ids") << shared_ids;
+        QTest::newRow("absurd positions") << absurd;
+    }
+    void spacing_of_large_zones_is_the_every_pair_answer() {
+        QFETCH(Json, speakers);
+        // Every speaker against every other, first closest in map order.
+        struct Placed {
+            std::string id;
+            double x, y;
+        };
+        std::vector<Placed> placed;
+        for (const auto& [key, speaker] : speakers.items())
+            placed.push_back({speaker["id"].get<std::string>(),
+                              speaker["position"][0].get<double>(),
+                              speaker["position"][1].get<double>()});
+        std::set<std::pair<std::string, std::string>> measured;
+        std::vector<double> expected;
+        for (const Placed& a : placed) {
+            const Placed* nearest = nullptr;
+            double best = HUGE_VAL;
+            for (const Placed& b : placed) {
+                const double d = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+                if (b.id != a.id && d < best) {
+                    nearest = &b;
+                    best = d;
+                }
+            }
+            if (nearest && measured.insert(std::minmax(a.id, nearest->id)).second)
+                expected.push_back(best / 12.0);
+        }
+        const auto summary = SpacingSummary::of_zone(speakers, Json{{"scale_factor", 12.0}});
+        QVERIFY(summary.has_value());
+        QCOMPARE(summary->pair_count, static_cast<int>(expected.size()));
+        QCOMPARE(summary->min_ft, *std::min_element(expected.begin(), expected.end()));
+        QCOMPARE(summary->max_ft, *std::max_element(expected.begin(), expected.end()));
+        double sum = 0.0;
+        for (const double d : expected)
+            sum += d;
+        QCOMPARE(summary->average_ft, sum / static_cast<double>(expected.size()));
     }
 
     void spacing_block_in_page_data() {

@@ -1,7 +1,7 @@
 #include "core/reports/report_test_data.h"
+#include "pdf/html_to_pdf_converter.h"
+#include "pdf/pdf_printing.h"
 #include "support/test_env.h"
-#include "ui/reports/html_to_pdf_converter.h"
-#include "ui/reports/pdf_report_formatter.h"
 #include "ui/reports/report_generator_factory.h"
 
 #include <QImage>
@@ -56,7 +56,8 @@ private slots:
         const QString pdf = dir.filePath("out.pdf");
         ReportConfig config;
         config.page_margins = margin_mm;
-        const auto result = PDFReportFormatter().generate(test::sample_report(), pdf, config);
+        const auto result = PDFReportFormatter(print_with_web_engine())
+                                .generate(test::sample_report(), pdf, config);
         QVERIFY2(result.success, qPrintable(result.error_message.value_or("")));
         QCOMPARE(*result.file_path, pdf);
         QVERIFY(!QFile::exists(pdf + ".temp.html"));
@@ -76,8 +77,8 @@ private slots:
         QFile blocker(dir.filePath("file"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        const auto result =
-            PDFReportFormatter().generate(test::sample_report(), dir.filePath("file/out.pdf"));
+        const auto result = PDFReportFormatter(print_with_web_engine())
+                                .generate(test::sample_report(), dir.filePath("file/out.pdf"));
         QVERIFY(!result.success);
         QVERIFY(result.error_message->startsWith("Failed to generate HTML for PDF conversion: "));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 1);
@@ -90,8 +91,8 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old");
         old.close();
-        QVERIFY(!PDFReportFormatter().convert_html_to_pdf(dir.filePath("missing.html"), pdf,
-                                                          ReportConfig()));
+        QVERIFY(!PDFReportFormatter(print_with_web_engine())
+                     .convert_html_to_pdf(dir.filePath("missing.html"), pdf, ReportConfig()));
         QCOMPARE(test::read_text(pdf), "old");
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
     }
@@ -108,8 +109,8 @@ private slots:
         QVERIFY2(error.startsWith("printing did not finish"), qPrintable(error));
         QVERIFY(!QFile::exists(dir.filePath("out.pdf")));
         // The engine is still usable afterwards.
-        QVERIFY(PDFReportFormatter().convert_html_to_pdf(html, dir.filePath("out.pdf"),
-                                                         ReportConfig()));
+        QVERIFY(PDFReportFormatter(print_with_web_engine())
+                    .convert_html_to_pdf(html, dir.filePath("out.pdf"), ReportConfig()));
     }
 
     void generator_prints_pdf_by_extension() {

@@ -1,4 +1,4 @@
-#include "cli/headless_gui.h"
+#include "cli/pdf_helper/headless_gui.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

@@ -1,6 +1,4 @@
-#include "ui/reports/pdf_report_formatter.h"
-
-#include "ui/reports/html_to_pdf_converter.h"
+#include "core/reports/pdf_report_formatter.h"
 
 #include <QFile>
 #include <QMarginsF>
@@ -18,9 +16,10 @@ constexpr int MAX_MARGIN_MM = 100;
 
 } // namespace
 
-PDFReportFormatter::PDFReportFormatter(std::shared_ptr<HTMLReportFormatter> html_formatter,
+PDFReportFormatter::PDFReportFormatter(HtmlToPdf print,
+                                       std::shared_ptr<HTMLReportFormatter> html_formatter,
                                        Logger logger)
-    : BaseReportFormatter(std::move(logger), "PDFReportFormatter"),
+    : BaseReportFormatter(std::move(logger), "PDFReportFormatter"), print_(std::move(print)),
       html_formatter_(html_formatter ? std::move(html_formatter)
                                      : std::make_shared<HTMLReportFormatter>()) {}
 
@@ -62,8 +61,8 @@ bool PDFReportFormatter::convert_html_to_pdf(const QString& html_path, const QSt
     // bearing on it.
     const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                              QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter);
-    QString error;
-    return HtmlToPdfConverter(logger()).convert(html_path, pdf_path, layout, &error);
+    QString error; // the printer logs the reason
+    return print_(html_path, pdf_path, layout, &error);
 }
 
 } // namespace divuzez

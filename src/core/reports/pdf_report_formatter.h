@@ -3,9 +3,17 @@
 #include "core/reports/base_report_formatter.h"
 #include "core/reports/html_report_formatter.h"
 
+#include <QPageLayout>
+#include <functional>
 #include <memory>
 
 namespace divuzez {
+
+// Prints a local HTML file to a PDF file with the given page layout; false
+// with a reason in `error` when no PDF was written. The web engine does it,
+// in this process (pdf/pdf_printing.h) or in a helper process (the command line).
+using HtmlToPdf = std::function<bool(const QString& html_path, const QString& pdf_path,
+                                     const QPageLayout& layout, QString* error)>;
 
 // The PDF report (".pdf"): the plain HTML report, without zone images,
 // printed on A4 portrait pages with the configured margins. The HTML is
@@ -13,8 +21,9 @@ namespace divuzez {
 class PDFReportFormatter : public BaseReportFormatter {
 public:
     // Prints the pages of `html_formatter` (the generator's own plain HTML
-    // format); without one it makes its own.
-    explicit PDFReportFormatter(std::shared_ptr<HTMLReportFormatter> html_formatter = nullptr,
+    // format) with `print`; without a format it makes its own.
+    explicit PDFReportFormatter(HtmlToPdf print,
+                                std::shared_ptr<HTMLReportFormatter> html_formatter = nullptr,
                                 Logger logger = nullptr);
 
     ReportGenerationResult generate(const ReportData& data, const QString& file_path,
@@ -29,6 +38,7 @@ public:
                              const ReportConfig& config) const;
 
 private:
+    HtmlToPdf print_;
     std::shared_ptr<HTMLReportFormatter> html_formatter_;
 };
 

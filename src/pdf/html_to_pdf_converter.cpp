@@ -1,4 +1,4 @@
-#include "ui/reports/html_to_pdf_converter.h"
+#include "pdf/html_to_pdf_converter.h"
 
 #include <QEventLoop>
 #include <QFile>

@@ -1,0 +1,40 @@
+// divuzez-cli-pdf HTML PDF LEFT TOP RIGHT BOTTOM
+//
+// Prints a report page to an A4 portrait PDF with the given margins in
+// millimetres. divuzez-cli starts it for a PDF report, so that the command
+// line itself never loads the web engine: every other command starts without it.
+// Exit code 0 when the PDF was written; otherwise 1 with the reason on stderr.
+
+#include "cli/pdf_helper/headless_gui.h"
+#include "pdf/pdf_printing.h"
+
+#include <QGuiApplication>
+#include <QMarginsF>
+#include <QPageSize>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    divuzez::cli::prepare_headless_gui();
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    QList<double> margins;
+    for (const QString& text : args.mid(2)) {
+        bool ok = false;
+        margins << text.toDouble(&ok);
+        if (!ok)
+            margins.clear();
+    }
+    if (args.size() != 6 || margins.size() != 4) {
+        std::fputs("usage: divuzez-cli-pdf HTML PDF LEFT TOP RIGHT BOTTOM (millimetres)\n", stderr);
+        return 2;
+    }
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                             QMarginsF(margins[0], margins[1], margins[2], margins[3]),
+                             QPageLayout::Millimeter);
+    QString error;
+    if (!divuzez::print_with_web_engine()(args[0], args[1], layout, &error)) {
+        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,21 @@
+#include "pdf/pdf_printing.h"
+
+#include "pdf/html_to_pdf_converter.h"
+
+namespace divuzez {
+
+HtmlToPdf print_with_web_engine(Logger logger) {
+    return [logger = logger ? std::move(logger) : get_logger("PDFReportFormatter")](
+               const QString& html_path, const QString& pdf_path, const QPageLayout& layout,
+               QString* error) {
+        return HtmlToPdfConverter(logger).convert(html_path, pdf_path, layout, error);
+    };
+}
+
+PdfFormatterFactory pdf_formatter_factory() {
+    return [](std::shared_ptr<HTMLReportFormatter> html) {
+        return std::make_shared<PDFReportFormatter>(print_with_web_engine(), std::move(html));
+    };
+}
+
+} // namespace divuzez
