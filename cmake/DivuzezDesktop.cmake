@@ -9,8 +9,9 @@ set(DIVUZEZ_DESKTOP_BUILD_DIR ${CMAKE_BINARY_DIR}/desktop)
 set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 
 # The application's identity as the program itself states it (version.h), so
-# that the metadata cannot disagree with "About" and the logs. A build that
-# defines the version elsewhere sets DIVUZEZ_VERSION_TEXT before this file.
+# that the metadata cannot disagree with "About" and the logs. The version
+# (DIVUZEZ_VERSION_TEXT) comes from the top-level CMakeLists.txt, as the
+# program's does.
 function(divuzez_identity_text constant out_var)
     file(STRINGS ${PROJECT_SOURCE_DIR}/src/core/shell/version.h line
          REGEX "char ${constant}\\[\\] = \"")
@@ -19,9 +20,6 @@ function(divuzez_identity_text constant out_var)
     endif()
     set(${out_var} ${CMAKE_MATCH_1} PARENT_SCOPE)
 endfunction()
-if(NOT DEFINED DIVUZEZ_VERSION_TEXT)
-    divuzez_identity_text(APP_VERSION DIVUZEZ_VERSION_TEXT)
-endif()
 divuzez_identity_text(APP_ORGANIZATION DIVUZEZ_ORGANIZATION)
 divuzez_identity_text(APP_DOMAIN DIVUZEZ_DOMAIN)
 
