@@ -1,8 +1,8 @@
 #include "core/support/json_io.h"
+#include "support/cli_run.h"
 #include "support/test_env.h"
 
 #include <QImage>
-#include <QProcess>
 
 using namespace divuzez;
 
@@ -10,23 +10,10 @@ namespace {
 
 const char* const DINING = "1800000001";
 
-struct Run {
-    int exit_code = -1;
-    QString out;
-    QString err;
-};
+using Run = test::CliRun;
 
 Run run_cli(const QStringList& args) {
-    QProcess process;
-    process.start(QCoreApplication::applicationDirPath() + "/divuzez-cli",
-                  QStringList{"coverage"} + args);
-    Run run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exit_code = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return test::run_cli(QStringList{"coverage"} + args);
 }
 
 QString fixture_path() {

@@ -1,9 +1,9 @@
 #include "core/persistence/storage.h"
 #include "core/support/formatting.h"
 #include "core/support/json_io.h"
+#include "support/cli_run.h"
 #include "support/test_env.h"
 
-#include <QProcess>
 
 using namespace divuzez;
 
@@ -13,23 +13,10 @@ const char* const PROJECT_ID = "1700000000";
 const char* const ZONE_ID = "1700000001";
 const char* const PROFILE_KEY = "Fixture Audio_Ceiling 90";
 
-struct Run {
-    int exit_code = -1;
-    QString out;
-    QString err;
-};
+using Run = test::CliRun;
 
 Run run_cli(const QStringList& args) {
-    QProcess process;
-    process.start(QCoreApplication::applicationDirPath() + "/divuzez-cli",
-                  QStringList{"layout"} + args);
-    Run run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exit_code = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return test::run_cli(QStringList{"layout"} + args);
 }
 
 QString fixture(const QString& name) {

@@ -1,36 +1,17 @@
 #include "core/reports/report_test_data.h"
+#include "support/cli_run.h"
 #include "support/test_env.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace divuzez;
 
 namespace {
 
-struct Run {
-    int exit_code = -1;
-    QString out;
-    QString err;
-};
-
-QString cli_path() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath("divuzez-cli");
-}
-
-Run run_cli(const QStringList& args) {
-    QProcess process;
-    process.start(cli_path(), args);
-    Run run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
+using Run = test::CliRun;
+using test::cli_path;
+using test::run_cli;
 
 // A saved project with the sample zones (outlines added) and speakers.
 Json sample_project() {
