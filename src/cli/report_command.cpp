@@ -1,9 +1,8 @@
 #include "cli/commands.h"
 #include "cli/project_source.h"
-
-#include "cli/pdf_printer_process.h"
 #include "core/geometry/scale_manager.h"
 #include "core/persistence/project_manager.h"
+#include "core/reports/pdf_printer_process.h"
 #include "core/reports/report_generator.h"
 #include "core/reports/report_validator.h"
 #include "core/reports/report_zones_data.h"

@@ -12,10 +12,4 @@ HtmlToPdf print_with_web_engine(Logger logger) {
     };
 }
 
-PdfFormatterFactory pdf_formatter_factory() {
-    return [](std::shared_ptr<HTMLReportFormatter> html) {
-        return std::make_shared<PDFReportFormatter>(print_with_web_engine(), std::move(html));
-    };
-}
-
 } // namespace divuzez

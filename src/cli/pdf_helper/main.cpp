@@ -1,8 +1,8 @@
 // divuzez-cli-pdf HTML PDF LEFT TOP RIGHT BOTTOM
 //
 // Prints a report page to an A4 portrait PDF with the given margins in
-// millimetres. divuzez-cli starts it for a PDF report, so that the command
-// line itself never loads the web engine: every other command starts without it.
+// millimetres. The application and divuzez-cli start it for a PDF report, so
+// that neither loads the web engine itself and both start without its cost.
 // Exit code 0 when the PDF was written; otherwise 1 with the reason on stderr.
 
 #include "cli/pdf_helper/headless_gui.h"

@@ -11,7 +11,8 @@ namespace divuzez {
 
 // Prints a local HTML file to a PDF file with the given page layout; false
 // with a reason in `error` when no PDF was written. The web engine does it,
-// in this process (pdf/pdf_printing.h) or in a helper process (the command line).
+// in a helper process (core/reports/pdf_printer_process.h) or, for the helper
+// itself, in this process (pdf/pdf_printing.h).
 using HtmlToPdf = std::function<bool(const QString& html_path, const QString& pdf_path,
                                      const QPageLayout& layout, QString* error)>;
 

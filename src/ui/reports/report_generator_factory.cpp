@@ -1,6 +1,6 @@
 #include "ui/reports/report_generator_factory.h"
 
-#include "pdf/pdf_printing.h"
+#include "core/reports/pdf_printer_process.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/file_chooser.h"
 
@@ -10,7 +10,7 @@
 namespace divuzez {
 
 std::unique_ptr<ReportGenerator> make_report_generator(QWidget* parent, const Storage* storage) {
-    auto generator = std::make_unique<ReportGenerator>(storage, pdf_formatter_factory());
+    auto generator = std::make_unique<ReportGenerator>(storage, helper_pdf_formatter_factory());
     const QPointer<QWidget> owner(parent);
     generator->set_file_chooser(
         [owner](const ReportFileRequest& request) -> std::optional<QString> {

@@ -47,6 +47,7 @@ public:
     ReportGenerator& generator() const { return *generator_; }
     void set_report_generator(std::shared_ptr<ReportGenerator> generator);
     void set_sources(ReportSources sources) { sources_ = std::move(sources); }
+    const ReportSources& sources() const { return sources_; }
 
     // A new "Reports" menu; added to `menu_bar` when one is given.
     QMenu* create_report_menu(QWidget* menu_bar = nullptr);

@@ -142,6 +142,23 @@ private slots:
         QVERIFY(QFile::exists(f.target(QStringLiteral("speakers.html"))));
     }
 
+    // The application prints PDF in the helper program beside it, never
+    // loading the web engine itself.
+    void pdf_report_is_printed_by_the_helper() {
+        MenuFixture f;
+        f.open(project(true, true));
+        DialogScript dialogs;
+        dialogs.answer(QStringLiteral("Continue")); // the sample lacks client details
+        dialogs.choose_file(f.target(QStringLiteral("speakers.pdf")));
+        dialogs.answer(QStringLiteral("OK"));
+        QVERIFY(f.helper->generate_speaker_report());
+        QCOMPARE(dialogs.titles().last(), QStringLiteral("Success"));
+        QFile pdf(f.target(QStringLiteral("speakers.pdf")));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
+        QCOMPARE(QDir(f.reports.path()).entryList(QDir::Files), QStringList{"speakers.pdf"});
+    }
+
     void all_reports_cancelled_dialog_writes_nothing() {
         MenuFixture f;
         f.open(project(true, true));

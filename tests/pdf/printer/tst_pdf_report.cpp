@@ -2,7 +2,6 @@
 #include "pdf/html_to_pdf_converter.h"
 #include "pdf/pdf_printing.h"
 #include "support/test_env.h"
-#include "ui/reports/report_generator_factory.h"
 
 #include <QImage>
 #include <QProcess>
@@ -111,20 +110,6 @@ private slots:
         // The engine is still usable afterwards.
         QVERIFY(PDFReportFormatter(print_with_web_engine())
                     .convert_html_to_pdf(html, dir.filePath("out.pdf"), ReportConfig()));
-    }
-
-    void generator_prints_pdf_by_extension() {
-        QTemporaryDir dir;
-        auto generator = make_report_generator(nullptr, nullptr);
-        QCOMPARE(generator->get_available_formats(),
-                 (QStringList{".html", ".txt", ".pdf", ".csv"}));
-        const ReportData sample = test::sample_report();
-        const auto result =
-            generator->generate_speaker_report(sample.project_data, sample.speaker_layout,
-                                               sample.zones_data, dir.filePath("report.PDF"));
-        QVERIFY2(result.success, qPrintable(result.error_message.value_or("")));
-        QVERIFY(!render_first_page(dir.filePath("report.PDF"), dir.filePath("p")).isNull());
-        QCOMPARE(QDir(dir.path()).entryList({"*.html"}, QDir::Files).size(), 0);
     }
 };
 
