@@ -5,9 +5,13 @@
 #   bench/cold_start.sh [BUILD_DIR] [RUNS]
 #
 # Each run starts the program with a fresh temporary HOME and measures the
-# wall time until a window with the expected title is mapped (xdotool polls
-# for it), then ends the program. Prints the median of each and their ratio;
-# exits 1 when the application takes more than 1.3 times the bare window.
+# wall time until its top-level window is mapped, then ends the program.
+# Prints the median of each and their ratio; exits 1 when the application
+# takes more than 1.3 times the bare window.
+#
+# The mapping is seen by one passive listener (xev on the root window) rather
+# than by polling the X server: a poller's requests queue in front of the
+# starting program's own and slow the program that talks to the server more.
 set -euo pipefail
 
 build=${1:-build}
@@ -17,8 +21,8 @@ bare="$build/bin/bare_qt_window"
 for program in "$app" "$bare"; do
     [ -x "$program" ] || { echo "missing $program (build divuzez and bare_qt_window)" >&2; exit 2; }
 done
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null \
-    || { echo "needs Xvfb and xdotool" >&2; exit 2; }
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xev >/dev/null \
+    || { echo "needs Xvfb, xev and xdotool" >&2; exit 2; }
 
 display=":$((500 + RANDOM % 400))"
 while [ -e "/tmp/.X${display#:}-lock" ]; do display=":$(( ${display#:} + 1 ))"; done
@@ -29,24 +33,53 @@ sleep 1
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 
-# Milliseconds from starting "$1" until a visible window named "$2" exists.
+# Milliseconds from starting "$1" until its window (named "$2") is mapped.
 time_to_window() {
-    local program=$1 title=$2 home start end pid
+    local program=$1 title=$2 home start end pid listener line mapped=1
     home=$(mktemp -d)
+    # The listener writes into a pipe that this shell reads line by line, so
+    # waiting for the event costs no processor time.
+    mkfifo "$home/events"
+    stdbuf -oL xev -root -event substructure >"$home/events" 2>/dev/null &
+    listener=$!
+    exec 3<"$home/events"
+    sleep 0.2 # the listener has selected its events
     start=$(date +%s%N)
-    HOME=$home XDG_RUNTIME_DIR=$home "$program" >/dev/null 2>&1 &
+    HOME=$home XDG_RUNTIME_DIR=$home "$program" >"$home/output.txt" 2>&1 &
     pid=$!
-    until xdotool search --onlyvisible --name "^$title" >/dev/null 2>&1; do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            echo "$program exited before showing a window" >&2
-            rm -rf "$home"
-            return 1
+    # Top-level windows of a screen without a window manager are mapped
+    # straight on the root window; menus and tooltips are override-redirect.
+    while IFS= read -r -t 20 line <&3; do
+        [[ $line == MapNotify* ]] || continue
+        IFS= read -r -t 20 line <&3 || break
+        if [[ $line == *"override NO"* ]]; then
+            mapped=0
+            break
         fi
-        sleep 0.005
     done
     end=$(date +%s%N)
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    exec 3<&-
+    # Only now, with the time taken, make sure it was the expected window.
+    local shown=1 tries
+    if [ "$mapped" -eq 0 ]; then
+        for tries in $(seq 100); do
+            if xdotool search --onlyvisible --name "^$title" >/dev/null 2>&1; then
+                shown=0
+                break
+            fi
+            sleep 0.01
+        done
+    fi
+    kill "$pid" "$listener" 2>/dev/null || true
+    local status=0
+    wait "$pid" || status=$?
+    wait "$listener" 2>/dev/null || true
+    if [ "$shown" -ne 0 ]; then
+        echo "$program did not show \"$title\" (status $status):" >&2
+        tail -n 20 "$home/output.txt" >&2
+        rm -rf "$home"
+        return 1
+    fi
     rm -rf "$home"
     echo $(( (end - start) / 1000000 ))
 }

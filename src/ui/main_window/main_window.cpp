@@ -28,11 +28,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <stdexcept>
 
 namespace divuzez {
@@ -105,12 +107,12 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::connect_reports() {
     report_generator_ = make_report_generator(this, &storage_);
-    ZonesTab* zones = zones_tab();
-    PlotterTab* plotter = plotter_tab();
+    // The sources read the pages only when they exist: before that, no
+    // project has been opened and there is nothing drawn or placed.
     // The visual report draws on the floor plan the zones page shows.
     report_generator_->add_visual_formatter(std::make_shared<VisualReportFormatter>(
         ReportPictureSource{&project_manager_->get_scale_manager(), [this]() -> const QPixmap* {
-                                ZonesTab* page = zones_tab();
+                                ZonesTab* page = tab_manager_->zones_tab();
                                 if (page == nullptr ||
                                     !page->zones_view()->background_manager().has_background())
                                     return nullptr;
@@ -118,7 +120,7 @@ void MainWindow::connect_reports() {
                             }}));
     // Reports take the zones as drawn and the speakers as placed, saved or not.
     const ReportSources sources{[this]() -> std::optional<Json> {
-                                    ZonesTab* page = zones_tab();
+                                    ZonesTab* page = tab_manager_->zones_tab();
                                     if (page == nullptr)
                                         return std::nullopt;
                                     return zones_data_for_report(
@@ -126,7 +128,7 @@ void MainWindow::connect_reports() {
                                         project_manager_->get_scale_manager().get_scale_factor());
                                 },
                                 [this]() -> std::optional<Json> {
-                                    PlotterTab* page = plotter_tab();
+                                    PlotterTab* page = tab_manager_->plotter_tab();
                                     if (page == nullptr || !page->layouts_loaded())
                                         return std::nullopt;
                                     return page->speaker_layout_for_save();
@@ -135,12 +137,28 @@ void MainWindow::connect_reports() {
     menu_report_helper_ = new ReportMenuHelper(this, *project_manager_, sources, true);
     menu_report_helper_->set_report_generator(report_generator_);
     menu_report_helper_->fill_menu(menu_manager_->reports_menu());
-    if (zones != nullptr) // a plain generator of its own: the zones page shows no speakers
-        zones->report_helper()->set_sources({sources.live_zones, {}, sources.save_project});
-    if (plotter != nullptr) {
-        plotter->report_helper()->set_sources(sources);
-        plotter->report_helper()->set_report_generator(report_generator_);
+    connect(tab_manager_, &TabManager::editor_pages_ready, this, &MainWindow::connect_page_reports);
+    if (tab_manager_->editor_pages_built())
+        connect_page_reports();
+}
+
+void MainWindow::connect_page_reports() {
+    const ReportSources& sources = menu_report_helper_->sources();
+    // A plain generator of its own: the zones page shows no speakers.
+    tab_manager_->zones_tab()->report_helper()->set_sources(
+        {sources.live_zones, {}, sources.save_project});
+    PlotterTab* plotter = tab_manager_->plotter_tab();
+    plotter->report_helper()->set_sources(sources);
+    plotter->report_helper()->set_report_generator(report_generator_);
+}
+
+bool MainWindow::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Paint && !tab_manager_->editor_pages_built()) {
+        // Queued, so the first frame reaches the screen before the build starts.
+        QTimer::singleShot(0, tab_manager_, &TabManager::ensure_editor_pages);
     }
+    return handled;
 }
 
 void MainWindow::init_ui() {
@@ -166,8 +184,13 @@ void MainWindow::init_ui() {
 void MainWindow::set_window_icon() {
     const QString icon_path =
         app_paths::data_dir() + QStringLiteral("/resources/AppIcon_preview.png");
-    if (QFileInfo::exists(icon_path)) {
-        QApplication::setWindowIcon(QIcon(icon_path));
+    // Read as PNG only: a reader left to guess the format, like an icon made
+    // from a file name, first loads every image and icon plugin to ask each
+    // about the file, which costs start-up time.
+    QImageReader reader(icon_path, "png");
+    reader.setAutoDetectImageFormat(false);
+    if (const QImage image = reader.read(); !image.isNull()) {
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
     }
 }
 
@@ -195,14 +218,17 @@ ProjectTab* MainWindow::project_tab() const {
 }
 
 ZonesTab* MainWindow::zones_tab() const {
+    tab_manager_->ensure_editor_pages();
     return tab_manager_->zones_tab();
 }
 
 PlotterTab* MainWindow::plotter_tab() const {
+    tab_manager_->ensure_editor_pages();
     return tab_manager_->plotter_tab();
 }
 
 QTabWidget* MainWindow::tab_widget() const {
+    tab_manager_->ensure_editor_pages();
     return tab_manager_->tab_widget();
 }
 

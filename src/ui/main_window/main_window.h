@@ -53,7 +53,8 @@ public:
     QWidget* dev_panel() const { return dev_panel_; }
     void set_dev_panel(QWidget* panel) { dev_panel_ = panel; }
 
-    // The pages built by the tab manager, or null.
+    // The pages built by the tab manager, or null when building failed. The
+    // editor's pages are built on first use if they are not yet.
     ProjectTab* project_tab() const;
     ZonesTab* zones_tab() const;
     PlotterTab* plotter_tab() const;
@@ -95,6 +96,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // After the first frame is painted, the editor pages are built while the
+    // designer looks at the project list.
+    bool event(QEvent* event) override;
 
 private:
     // What to ask when the user chose Save in the unsaved-changes prompt and
@@ -108,6 +112,8 @@ private:
     void init_ui();
     // The shared report generator and the three Reports menus.
     void connect_reports();
+    // Gives the editor pages' report menus their sources and generator.
+    void connect_page_reports();
     void set_window_icon();
     void create_status_bar();
     // The unsaved-changes prompt in front of a command; true when it may go on.

@@ -57,16 +57,36 @@ void TabManager::build_pages() {
     stack_widget_ = new QStackedWidget(&main_window_);
     main_window_.setCentralWidget(stack_widget_);
 
-    project_tab_ = create_page(log_, "projects",
-                               [this] { return new ProjectTab(storage_, project_manager_); });
+    // Built inside the stack, so adding it moves nothing: moving a built page
+    // to a new parent restyles every widget in it.
+    project_tab_ = create_page(log_, "projects", [this] {
+        return new ProjectTab(storage_, project_manager_, stack_widget_);
+    });
     connect_project_browser();
     stack_widget_->addWidget(project_tab_);
-    stack_widget_->addWidget(create_editor_page());
     stack_widget_->setCurrentIndex(HOME_PAGE);
 }
 
+void TabManager::ensure_editor_pages() {
+    if (editor_pages_built() || stack_widget_ == nullptr) {
+        return;
+    }
+    error_wrappers::handle_ui_errors("ensure_editor_pages", [this] {
+        try {
+            stack_widget_->addWidget(create_editor_page());
+        } catch (const std::exception& error) {
+            LOG_CRITICAL(log_, "Failed to create the editor pages: {}", error.what());
+            throw;
+        }
+        if (signals_connected_) {
+            connect_editor_signals();
+        }
+        emit editor_pages_ready();
+    });
+}
+
 QWidget* TabManager::create_editor_page() {
-    auto* editor_page = new QWidget();
+    auto* editor_page = new QWidget(stack_widget_);
     auto* layout = new QVBoxLayout(editor_page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -116,6 +136,7 @@ void TabManager::show_home_screen() {
 }
 
 void TabManager::show_editor(const QString& project_name) {
+    ensure_editor_pages();
     set_toolbar_project_name(project_name);
     set_toolbar_modified(false);
     if (stack_widget_) {
@@ -127,72 +148,60 @@ bool TabManager::is_editor_visible() const {
     return stack_widget_ && stack_widget_->currentIndex() == EDITOR_PAGE;
 }
 
-QStringList TabManager::missing_pages() const {
-    QStringList missing;
-    if (!project_tab_) {
-        missing << QStringLiteral("project tab");
-    }
-    if (!zones_tab_) {
-        missing << QStringLiteral("zones tab");
-    }
-    if (!plotter_tab_) {
-        missing << QStringLiteral("plotter tab");
-    }
-    return missing;
-}
-
 void TabManager::connect_tab_signals() {
     error_wrappers::handle_ui_errors("connect_tab_signals", [this] {
         if (signals_connected_) {
             LOG_WARNING(log_, "Tab signals already connected");
             return;
         }
-        const QStringList missing = missing_pages();
-        if (!missing.isEmpty()) {
-            LOG_WARNING(log_, "Tab signal connection postponed, missing: {}",
-                        missing.join(QStringLiteral(", ")));
-            QTimer::singleShot(UIConstants::REFRESH_DELAY_MS, this,
-                               &TabManager::connect_tab_signals);
+        if (!project_tab_) {
+            LOG_WARNING(log_, "Tab signals not connected: the project browser is missing");
             return;
         }
-        // The zones page is connected first so that it receives a project
-        // before the plotter page does.
-        add_connection(
-            connect(project_tab_, &ProjectTab::project_selected, zones_tab_,
-                    &ZonesTab::set_current_project),
-            QStringLiteral("project_tab.project_selected -> zones_tab.set_current_project"));
-        // The plotter then lists the zones page's own records, so what it
-        // changes in a zone (its id as text, the pendant height) is saved
-        // with the zones even when the plotter page is the one shown.
         add_connection(connect(project_tab_, &ProjectTab::project_selected, this,
-                               [this] { sync_live_zones_to_project_data(); }),
-                       QStringLiteral("project_tab.project_selected -> share zones with plotter"));
-        add_connection(
-            connect(project_tab_, &ProjectTab::project_selected, plotter_tab_,
-                    &PlotterTab::set_current_project),
-            QStringLiteral("project_tab.project_selected -> plotter_tab.set_current_project"));
-        add_connection(
-            connect(zones_tab_, &ZonesTab::zones_updated, project_tab_, &ProjectTab::load_projects),
-            QStringLiteral("zones_tab.zones_updated -> project_tab.load_projects"));
-        add_connection(connect(zones_tab_, &ZonesTab::zones_updated, &main_window_,
-                               &MainWindow::on_project_changed),
-                       QStringLiteral("zones_tab.zones_updated -> main_window.on_project_changed"));
-        add_connection(
-            connect(zones_tab_->zones_view(), &ZonesView::zones_modified, &main_window_,
-                    &MainWindow::on_project_changed),
-            QStringLiteral("zones_view.zones_modified -> main_window.on_project_changed"));
-        add_connection(connect(plotter_tab_, &PlotterTab::speaker_layout_changed, &main_window_,
-                               &MainWindow::on_project_changed),
-                       QStringLiteral("plotter_tab.speaker_layout_changed -> "
-                                      "main_window.on_project_changed"));
-        add_connection(connect(plotter_tab_, &PlotterTab::obstruction_layout_changed, &main_window_,
-                               &MainWindow::on_project_changed),
-                       QStringLiteral("plotter_tab.obstruction_layout_changed -> "
-                                      "main_window.on_project_changed"));
-        LOG_INFO(log_, "Connected {} signals between tabs", signal_connections_.size());
+                               &TabManager::on_project_selected),
+                       QStringLiteral("project_tab.project_selected -> editor pages"));
         signals_connected_ = true;
-        initialization_complete_ = true;
+        if (editor_pages_built()) {
+            connect_editor_signals();
+        }
     });
+}
+
+void TabManager::connect_editor_signals() {
+    add_connection(
+        connect(zones_tab_, &ZonesTab::zones_updated, project_tab_, &ProjectTab::load_projects),
+        QStringLiteral("zones_tab.zones_updated -> project_tab.load_projects"));
+    add_connection(connect(zones_tab_, &ZonesTab::zones_updated, &main_window_,
+                           &MainWindow::on_project_changed),
+                   QStringLiteral("zones_tab.zones_updated -> main_window.on_project_changed"));
+    add_connection(connect(zones_tab_->zones_view(), &ZonesView::zones_modified, &main_window_,
+                           &MainWindow::on_project_changed),
+                   QStringLiteral("zones_view.zones_modified -> main_window.on_project_changed"));
+    add_connection(connect(plotter_tab_, &PlotterTab::speaker_layout_changed, &main_window_,
+                           &MainWindow::on_project_changed),
+                   QStringLiteral("plotter_tab.speaker_layout_changed -> "
+                                  "main_window.on_project_changed"));
+    add_connection(connect(plotter_tab_, &PlotterTab::obstruction_layout_changed, &main_window_,
+                           &MainWindow::on_project_changed),
+                   QStringLiteral("plotter_tab.obstruction_layout_changed -> "
+                                  "main_window.on_project_changed"));
+    LOG_INFO(log_, "Connected {} signals between tabs", signal_connections_.size());
+    initialization_complete_ = true;
+}
+
+void TabManager::on_project_selected(const QString& project_id, const QString& name) {
+    ensure_editor_pages();
+    if (!zones_tab_ || !plotter_tab_) {
+        return;
+    }
+    // The zones page receives the project first; the plotter then lists the
+    // zones page's own records, so what it changes in a zone (its id as
+    // text, the pendant height) is saved with the zones even when the
+    // plotter page is the one shown.
+    zones_tab_->set_current_project(project_id, name);
+    sync_live_zones_to_project_data();
+    plotter_tab_->set_current_project(project_id, name);
 }
 
 void TabManager::add_connection(QMetaObject::Connection handle, const QString& description) {

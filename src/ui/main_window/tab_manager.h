@@ -28,6 +28,11 @@ class Storage;
 // whose tabs are the zones page and the plotter page), and moves the user
 // between them. Keeps the navigation controls of both editor toolbars in step
 // and wires the pages' notifications to each other and to the main window.
+//
+// The editor pages are the heaviest part of the window, so they are built on
+// their own (`ensure_editor_pages`): the main window asks for them once its
+// first frame is on screen, and anything that needs them sooner (a project
+// being opened, a caller asking for a page) builds them on the spot.
 class TabManager : public QObject {
     Q_OBJECT
 
@@ -40,15 +45,19 @@ public:
 
     TabManager(MainWindow& main_window, Storage& storage, ProjectManager& project_manager);
 
+    // Builds the stack and the project browser.
     void create_tabs();
+    // Builds the editor pages and connects them, once; does nothing after.
+    void ensure_editor_pages();
+    bool editor_pages_built() const { return tab_widget_ != nullptr; }
     void show_home_screen();
     // Shows the editor for `project_name` with no unsaved-changes mark, on
     // whichever editor tab was shown last.
     void show_editor(const QString& project_name);
     bool is_editor_visible() const;
 
-    // Makes the connections between the pages once; retried every 100 ms
-    // until every page is built.
+    // Makes the connections between the pages once: the project browser's
+    // now, the editor pages' as soon as they exist.
     void connect_tab_signals();
     void on_tab_changed(int index);
 
@@ -69,6 +78,7 @@ public:
     // Stops following editor tab changes and forgets the pages (at exit).
     void release_pages();
 
+    // The pages; the editor's are null until built.
     QStackedWidget* stack_widget() const { return stack_widget_; }
     ProjectTab* project_tab() const { return project_tab_; }
     QTabWidget* tab_widget() const { return tab_widget_; }
@@ -80,13 +90,20 @@ public:
     int previous_tab_index() const { return previous_tab_index_; }
     const QList<SignalConnection>& signal_connections() const { return signal_connections_; }
 
+signals:
+    // The editor pages exist and are connected.
+    void editor_pages_ready();
+
 private:
     void build_pages();
     QWidget* create_editor_page();
     void connect_navigation(NavigationBar* toolbar);
     void connect_project_browser();
     void add_connection(QMetaObject::Connection handle, const QString& description);
-    QStringList missing_pages() const;
+    void connect_editor_signals();
+    // Hands a project chosen in the browser to the zones page, then (with
+    // the zones page's records) to the plotter page, building them first.
+    void on_project_selected(const QString& project_id, const QString& name);
     QList<NavigationBar*> toolbars() const;
     // Puts the zones as drawn now into the open document (in memory), so
     // the plotter page shows them without a save.

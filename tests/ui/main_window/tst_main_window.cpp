@@ -68,6 +68,12 @@ private slots:
         QVERIFY(!window.tab_manager().is_editor_visible());
         QVERIFY(!window.project_manager().has_unsaved_changes());
         QVERIFY(!window.closing_application());
+        // The editor pages are built once the first frame is on screen.
+        QVERIFY(!window.tab_manager().editor_pages_built());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(window.tab_manager().editor_pages_built());
+        QVERIFY(window.tab_manager().initialization_complete());
     }
 
     void load_project_opens_the_editor() {

@@ -130,10 +130,11 @@ private slots:
 
     void tab_change_before_connections_updates_no_toolbar() {
         MainWindow window(*storage);
+        QTabWidget* tabs = window.tab_widget(); // builds the editor pages
         window.tab_manager().cleanup();
         QVERIFY(!window.tab_manager().initialization_complete());
         window.tab_manager().set_current_tab(1);
-        QCOMPARE(window.tab_widget()->currentIndex(), 1);
+        QCOMPARE(tabs->currentIndex(), 1);
         // Each toolbar still shows the page it was built for.
         QCOMPARE(zones_bar(window)->active_tab(), 0);
         QCOMPARE(plotter_bar(window)->active_tab(), 1);
