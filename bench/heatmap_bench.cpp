@@ -45,7 +45,6 @@ void BM_HeatmapFillOnly(benchmark::State& state) {
     for (auto _ : state) {
         const std::optional<HeatmapCells> cells = HeatmapCells::build(scene());
         QImage image(scene().width, scene().height, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
         std::vector<uint32_t> colors(cells->visible_count(), 0);
         cells->for_each_inside([&](size_t, size_t, size_t index) { colors[index] = color; });
         compose_heatmap(image, *cells, scene().cell_size, colors);

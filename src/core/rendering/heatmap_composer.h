@@ -4,6 +4,7 @@
 #include "core/rendering/heatmap_coverage.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,19 +12,27 @@ namespace divuzez {
 
 // A colour as QPainter stores it in a premultiplied ARGB32 image: each
 // channel times alpha / 255, rounded to nearest.
-uint32_t premultiply_like_painter(const HeatmapRgba& color);
+inline uint32_t premultiply_like_painter(const HeatmapRgba& color) {
+    const auto alpha = static_cast<uint32_t>(std::clamp(color.alpha, 0, 255));
+    const auto scaled = [alpha](int channel) {
+        return (static_cast<uint32_t>(std::clamp(channel, 0, 255)) * alpha + 127) / 255;
+    };
+    return (alpha << 24) | (scaled(color.red) << 16) | (scaled(color.green) << 8) |
+           scaled(color.blue);
+}
 
-// Paints the cells of the visible samples into `image` (premultiplied ARGB32,
-// of the scene's size) with the same pixels as one QPainter::fillRect per cell
+// Writes every pixel of `image` (premultiplied ARGB32, of the scene's size):
+// the same pixels as one QPainter::fillRect per cell on a transparent image,
 // in painting order (column by column, top to bottom within a column,
-// source-over, clipped to the image) would give.
+// source-over, clipped to the image), would give.
 //
 // `colors` holds one premultiplied colour per visible sample in the order of
 // HeatmapCells::index; 0 means the sample paints nothing. The image is walked
 // row by row, and each row receives the cells that cover it in their painting
 // order: every pixel sees the same blends in the same order as with the
 // painter, while memory is visited sequentially instead of a cell at a time
-// down the whole picture.
+// down the whole picture. A row covered by the same cells as the row above
+// is a copy of it.
 void compose_heatmap(QImage& image, const HeatmapCells& cells, int cell_size,
                      const std::vector<uint32_t>& colors);
 
