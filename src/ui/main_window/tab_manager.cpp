@@ -68,15 +68,19 @@ void TabManager::build_pages() {
 }
 
 void TabManager::ensure_editor_pages() {
-    if (editor_pages_built() || stack_widget_ == nullptr) {
+    if (editor_build_attempted_ || stack_widget_ == nullptr) {
         return;
     }
+    editor_build_attempted_ = true;
     error_wrappers::handle_ui_errors("ensure_editor_pages", [this] {
         try {
             stack_widget_->addWidget(create_editor_page());
         } catch (const std::exception& error) {
             LOG_CRITICAL(log_, "Failed to create the editor pages: {}", error.what());
             throw;
+        }
+        if (!editor_pages_built()) {
+            return;
         }
         if (signals_connected_) {
             connect_editor_signals();

@@ -47,9 +47,10 @@ public:
 
     // Builds the stack and the project browser.
     void create_tabs();
-    // Builds the editor pages and connects them, once; does nothing after.
+    // Builds the editor pages and connects them. Only the first call builds:
+    // pages that failed to build are not tried again.
     void ensure_editor_pages();
-    bool editor_pages_built() const { return tab_widget_ != nullptr; }
+    bool editor_pages_built() const { return zones_tab_ && plotter_tab_; }
     void show_home_screen();
     // Shows the editor for `project_name` with no unsaved-changes mark, on
     // whichever editor tab was shown last.
@@ -119,6 +120,7 @@ private:
     QPointer<ZonesTab> zones_tab_;
     QPointer<PlotterTab> plotter_tab_;
 
+    bool editor_build_attempted_ = false;
     bool tab_changing_ = false;
     int previous_tab_index_ = 0;
     bool signals_connected_ = false;
