@@ -534,13 +534,7 @@ bool Storage::_create_backup(const QString& id_stem) const {
         // Make room before copying: a save interrupted after the copy then
         // still leaves no more than the allowed number of backups.
         _cleanup_old_backups(id_stem, MAX_BACKUPS_PER_PROJECT - 1);
-        // Several backups can fall into one second (a save that runs twice);
-        // each gets its own name so that none replaces an earlier one.
-        const QString base =
-            backups_dir_ + "/" + id_stem + "_" + file_stamp(QDateTime::currentDateTime());
-        QString backup_path = base + ".json";
-        for (int sequence = 2; QFileInfo::exists(backup_path); ++sequence)
-            backup_path = QStringLiteral("%1_%2.json").arg(base).arg(sequence);
+        const QString backup_path = next_backup_path(id_stem);
         QString error;
         if (!copy_keeping_times(source, backup_path, &error)) {
             LOG_ERROR(log_, "Error creating backup of {}: {}", source, error);
@@ -552,6 +546,26 @@ bool Storage::_create_backup(const QString& id_stem) const {
         LOG_ERROR(log_, "Error creating backup of {}: {}", source, e.what());
         return false;
     }
+}
+
+// Several backups can fall into one second (a save that runs twice); each
+// gets its own name so that none replaces an earlier one, numbered after the
+// highest number of that second. Reusing a number that pruning freed would
+// list the new backup as older than the ones beside it.
+QString Storage::next_backup_path(const QString& id_stem) const {
+    const QString second = id_stem + "_" + file_stamp(QDateTime::currentDateTime());
+    const QRegularExpression same_second(
+        QStringLiteral("^%1(?:_(\\d+))?\\.json$").arg(QRegularExpression::escape(second)));
+    int highest = 0; // 0: no backup in this second yet
+    for (const QString& name :
+         QDir(backups_dir_).entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        const QRegularExpressionMatch match = same_second.match(name);
+        if (match.hasMatch())
+            highest =
+                std::max(highest, match.captured(1).isEmpty() ? 1 : match.captured(1).toInt());
+    }
+    const QString base = backups_dir_ + "/" + second;
+    return highest == 0 ? base + ".json" : QStringLiteral("%1_%2.json").arg(base).arg(highest + 1);
 }
 
 void Storage::_cleanup_old_backups(const QString& id_stem, int keep) const {

@@ -103,6 +103,7 @@ private:
     bool _create_backup(const QString& id_stem) const;
     // Removes all but the `keep` newest backups of a project.
     void _cleanup_old_backups(const QString& id_stem, int keep) const;
+    QString next_backup_path(const QString& id_stem) const;
     std::vector<BackupInfo> list_backups(const QString& id_stem) const;
     Json default_settings() const;
 

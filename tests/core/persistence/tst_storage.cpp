@@ -124,6 +124,7 @@ private slots:
     void rotation_keeps_five_per_project();
     void backups_never_exceed_five_during_a_save();
     void backups_within_one_second_all_survive();
+    void backup_after_pruning_in_one_second_lists_first();
     void backup_listing_reads_names();
     void listing_repairs_in_memory_only();
     void listing_skips_broken_files_data();
@@ -399,6 +400,28 @@ void TestStorage::backups_never_exceed_five_during_a_save() {
     const auto backups = storage_->get_project_backups(13);
     QCOMPARE(backups.size(), size_t(5));
     QCOMPARE((*json_io::read_file(backups[0].path))["version"].get<int>(), 6);
+}
+
+void TestStorage::backup_after_pruning_in_one_second_lists_first() {
+    QVERIFY(storage_->save_project(project(21, "P", 1)));
+    // Starts early in a second, so the steps below share it.
+    QTRY_VERIFY_WITH_TIMEOUT(QTime::currentTime().msec() < 300, 2000);
+    // Five backups of this second, as old as the project file: pruning
+    // removes the first of them and frees its name.
+    const QString stamp = QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss");
+    const QDateTime modified = QFileInfo(storage_->projects_dir() + "/21.json").lastModified();
+    for (int sequence = 1; sequence <= 5; ++sequence) {
+        const QString name = sequence == 1
+                                 ? QStringLiteral("21_%1.json").arg(stamp)
+                                 : QStringLiteral("21_%1_%2.json").arg(stamp).arg(sequence);
+        const QString path = storage_->backups_dir() + "/" + name;
+        write_bytes(path, "{\"id\": 21, \"name\": \"older\", \"version\": 0}");
+        set_modified(path, modified);
+    }
+    QVERIFY(storage_->save_project(project(21, "P", 2)));
+    const auto backups = storage_->get_project_backups(21);
+    QCOMPARE(backups.size(), size_t(5));
+    QCOMPARE((*json_io::read_file(backups[0].path))["version"].get<int>(), 1);
 }
 
 void TestStorage::backups_within_one_second_all_survive() {
