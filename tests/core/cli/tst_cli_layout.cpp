@@ -4,7 +4,6 @@
 #include "support/cli_run.h"
 #include "support/test_env.h"
 
-
 using namespace divuzez;
 
 namespace {
