@@ -154,8 +154,9 @@ void MainWindow::connect_page_reports() {
 
 bool MainWindow::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
-    if (event->type() == QEvent::Paint && !tab_manager_->editor_pages_built()) {
-        // Queued, so the first frame reaches the screen before the build starts.
+    if (event->type() == QEvent::Paint && !editor_build_queued_) {
+        // Queued once, so the first frame reaches the screen before the build starts.
+        editor_build_queued_ = true;
         QTimer::singleShot(0, tab_manager_, &TabManager::ensure_editor_pages);
     }
     return handled;

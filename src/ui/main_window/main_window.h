@@ -142,6 +142,7 @@ private:
     QLabel* status_label_ = nullptr;
     QWidget* dev_panel_ = nullptr;
     bool closing_application_ = false;
+    bool editor_build_queued_ = false;
     Logger log_;
 };
 
