@@ -5,6 +5,7 @@
 // exactly once from colours worked out beforehand.
 
 #include "core/rendering/heatmap_cells.h"
+#include "core/rendering/heatmap_colors.h"
 #include "core/rendering/heatmap_composer.h"
 #include "core/rendering/heatmap_image.h"
 #include "core/rendering/heatmap_reference.h"
@@ -45,8 +46,10 @@ void BM_HeatmapFillOnly(benchmark::State& state) {
     for (auto _ : state) {
         const std::optional<HeatmapCells> cells = HeatmapCells::build(scene());
         QImage image(scene().width, scene().height, QImage::Format_ARGB32_Premultiplied);
-        std::vector<uint32_t> colors(cells->visible_count(), 0);
-        cells->for_each_inside([&](size_t, size_t, size_t index) { colors[index] = color; });
+        const std::vector<uint8_t>& inside = cells->inside_flags();
+        std::vector<uint32_t> colors(inside.size());
+        for (size_t i = 0; i < inside.size(); ++i)
+            colors[i] = inside[i] ? color : 0;
         compose_heatmap(image, *cells, scene().cell_size, colors);
         benchmark::DoNotOptimize(image);
     }

@@ -41,18 +41,8 @@ public:
         return (row - first_row_) * column_count() + (column - first_column_);
     }
     bool inside(size_t column, size_t row) const { return inside_[index(column, row)] != 0; }
-
-    // Calls f(column, row, index) for every visible inside sample, row by row.
-    template <typename F> void for_each_inside(F&& f) const {
-        const uint8_t* flags = inside_.data();
-        size_t k = 0;
-        for (size_t row = first_row_; row < last_row_; ++row) {
-            for (size_t column = first_column_; column < last_column_; ++column, ++k) {
-                if (flags[k])
-                    f(column, row, k);
-            }
-        }
-    }
+    // One flag per visible sample, in the order of index().
+    const std::vector<uint8_t>& inside_flags() const { return inside_; }
 
 private:
     void mark_inside(const std::vector<QPointF>& outline);

@@ -1,25 +1,12 @@
 #pragma once
 
 #include "core/rendering/heatmap_cells.h"
-#include "core/rendering/heatmap_coverage.h"
 
 #include <QImage>
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 namespace divuzez {
-
-// A colour as QPainter stores it in a premultiplied ARGB32 image: each
-// channel times alpha / 255, rounded to nearest.
-inline uint32_t premultiply_like_painter(const HeatmapRgba& color) {
-    const auto alpha = static_cast<uint32_t>(std::clamp(color.alpha, 0, 255));
-    const auto scaled = [alpha](int channel) {
-        return (static_cast<uint32_t>(std::clamp(channel, 0, 255)) * alpha + 127) / 255;
-    };
-    return (alpha << 24) | (scaled(color.red) << 16) | (scaled(color.green) << 8) |
-           scaled(color.blue);
-}
 
 // Writes every pixel of `image` (premultiplied ARGB32, of the scene's size):
 // the same pixels as one QPainter::fillRect per cell on a transparent image,

@@ -3,7 +3,6 @@
 #include "core/plotter/json_fields.h"
 #include "core/plotter/speaker_layout.h"
 
-#include <array>
 #include <numbers>
 #include <optional>
 
@@ -19,28 +18,12 @@ constexpr double MIN_COVERAGE_HEIGHT_FT = 0.1;
 constexpr double MIN_RADIUS_FT = 1.0;
 constexpr double MAX_RADIUS_FT = 50.0;
 
-struct RampStop {
-    double quality;
-    HeatmapRgba color;
-};
-
-constexpr std::array<RampStop, 4> RAMP = {{
-    {0.0, {220, 50, 50, 160}},
-    {0.4, {230, 160, 30, 160}},
-    {0.7, {200, 220, 50, 140}},
-    {1.0, {40, 190, 80, 120}},
-}};
-
 // The speaker's own value, else the zone's, else the default.
 double height_or(const Json& speaker, const ZoneRecord& zone, std::string_view speaker_key,
                  std::string_view zone_key, double fallback) {
     if (const auto own = json_fields::number(speaker, speaker_key))
         return *own;
     return json_fields::number(zone.json(), zone_key).value_or(fallback);
-}
-
-int channel(int from, int to, double t) {
-    return static_cast<int>(from + (to - from) * t);
 }
 
 } // namespace
@@ -76,22 +59,6 @@ std::vector<HeatmapCoverage> heatmap_coverages(const Json& speakers, const ZoneR
             coverages.push_back({position->x(), position->y(), radius});
     }
     return coverages;
-}
-
-HeatmapRgba heatmap_color(double quality) {
-    const double q = std::isnan(quality) ? 0.0 : std::clamp(quality, 0.0, 1.0);
-    for (size_t i = 0; i + 1 < RAMP.size(); ++i) {
-        const RampStop& from = RAMP[i];
-        const RampStop& to = RAMP[i + 1];
-        if (from.quality <= q && q <= to.quality) {
-            const double t = (q - from.quality) / (to.quality - from.quality);
-            return {channel(from.color.red, to.color.red, t),
-                    channel(from.color.green, to.color.green, t),
-                    channel(from.color.blue, to.color.blue, t),
-                    channel(from.color.alpha, to.color.alpha, t)};
-        }
-    }
-    return RAMP.back().color;
 }
 
 } // namespace divuzez

@@ -19,16 +19,6 @@ struct HeatmapCoverage {
     bool operator==(const HeatmapCoverage&) const = default;
 };
 
-// A colour of the quality ramp, channels 0 to 255.
-struct HeatmapRgba {
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    int alpha = 0;
-
-    bool operator==(const HeatmapRgba&) const = default;
-};
-
 // Coverage radius in feet of one speaker record, falling back to the zone's
 // heights: pendants hang at their `mounting_height` (else the zone's
 // `pendant_height`, else 9 ft), other speakers sit in a ceiling at their
@@ -50,9 +40,5 @@ inline double heatmap_quality(double dx, double dy, double pixels_per_foot, doub
     const double distance_ft = std::sqrt(dx * dx + dy * dy) / pixels_per_foot;
     return std::max(0.0, 1.0 - distance_ft / radius_ft);
 }
-
-// The ramp colour of a quality (limited to 0 ... 1): red, orange, yellow,
-// green, with each channel interpolated and truncated.
-HeatmapRgba heatmap_color(double quality);
 
 } // namespace divuzez

@@ -1,5 +1,6 @@
 #include "core/rendering/heatmap_reference.h"
 
+#include "core/rendering/heatmap_colors.h"
 #include "core/rendering/paint_coordinates.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "ui/plotter_panels/heatmap_legend.h"
 
-#include "core/rendering/heatmap_coverage.h"
+#include "core/rendering/heatmap_colors.h"
 
 namespace divuzez {
 

@@ -1,4 +1,5 @@
 #include "../bench/heatmap_fixture.h"
+#include "core/rendering/heatmap_colors.h"
 #include "core/rendering/heatmap_image.h"
 #include "core/rendering/heatmap_reference.h"
 #include "core/rendering/heatmap_renderer.h"
@@ -101,12 +102,46 @@ private slots:
         QTest::newRow("below") << -3.0 << QList<int>{220, 50, 50, 160};
         QTest::newRow("above") << 7.0 << QList<int>{40, 190, 80, 120};
         QTest::newRow("nan") << NaN << QList<int>{220, 50, 50, 160};
+        // Just above a stop, truncation steps a steeply falling channel down.
+        QTest::newRow("0.7") << 0.7 << QList<int>{200, 220, 50, 140};
+        QTest::newRow("just above 0.4")
+            << std::nextafter(0.4, 1.0) << QList<int>{230, 160, 30, 160};
+        QTest::newRow("just above 0.7")
+            << std::nextafter(0.7, 1.0) << QList<int>{199, 220, 50, 140};
+        QTest::newRow("just below 1") << std::nextafter(1.0, 0.0) << QList<int>{40, 190, 79, 120};
     }
     void color_ramp() {
         QFETCH(double, quality);
         QFETCH(QList<int>, rgba);
         const HeatmapRgba c = heatmap_color(quality);
         QCOMPARE((QList<int>{c.red, c.green, c.blue, c.alpha}), rgba);
+    }
+
+    // The renderer looks colours up in a table built from the ramp; it must
+    // give the ramp's own colour for every quality, including those a hair
+    // either side of a stop and of the table's bucket edges.
+    void painter_color_table_matches_ramp() {
+        std::vector<double> qualities = {-1.0, 2.0, std::numeric_limits<double>::quiet_NaN(),
+                                         std::numeric_limits<double>::infinity()};
+        for (const double stop : {0.0, 0.4, 0.7, 1.0}) {
+            double below = stop;
+            double above = stop;
+            for (int i = 0; i < 4;
+                 ++i, below = std::nextafter(below, -1.0), above = std::nextafter(above, 2.0))
+                qualities.insert(qualities.end(), {below, above});
+        }
+        for (int k = 0; k <= (1 << 16); ++k) {
+            const double q = k / double(1 << 16);
+            qualities.insert(qualities.end(), {q, std::nextafter(q, -1.0), std::nextafter(q, 2.0)});
+        }
+        std::mt19937_64 random(13);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        for (int i = 0; i < 100000; ++i)
+            qualities.push_back(unit(random));
+        for (const double q : qualities) {
+            if (heatmap_painter_color(q) != premultiply_like_painter(heatmap_color(q)))
+                QFAIL(qPrintable(QString("quality %1").arg(q, 0, 'g', 17)));
+        }
     }
 
     void coverage_radius_data() {
