@@ -1,20 +1,13 @@
 #include "core/rendering/heatmap_composer.h"
 
+#include "core/rendering/heatmap_blend.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace divuzez {
 
 namespace {
-
-// Each channel of `pixel` times a / 255, with the painter's rounding.
-inline uint32_t byte_mul(uint32_t pixel, uint32_t a) {
-    uint32_t rb = (pixel & 0xff00ff) * a;
-    rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    uint32_t ag = ((pixel >> 8) & 0xff00ff) * a;
-    ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return ag | rb;
-}
 
 // For every pixel position along one axis, the visible samples [first, last)
 // whose cells cover it, counted from the first visible sample. Cell origins
@@ -41,42 +34,70 @@ template <typename Origin> Cover covers(size_t count, int extent, int cell, Orig
     return cover;
 }
 
-// Stretches of an image row covered by the same sample columns.
-struct ColumnRuns {
-    std::vector<uint32_t> first; // per run: covering columns [first, last)
-    std::vector<uint32_t> last;
-    std::vector<uint32_t> run_of; // per pixel: its run
+// Where each pixel of an image row takes its colour from, given the sample
+// columns [first, last) that cover it, in a per-row table laid out as
+//   0                              no column: transparent,
+//   1 + [0, columns)               one column: its cells blended top to bottom,
+//   1 + columns + [0, columns)     two columns c, c + 1: the above, then c + 1's,
+//   1 + 2 * columns + [0, ...)     three columns or more, one entry per stretch.
+struct RowSources {
+    std::vector<uint32_t> slot;       // per pixel
+    std::vector<uint32_t> wide_first; // per stretch of three columns or more
+    std::vector<uint32_t> wide_last;
+    bool uses_pairs = false; // also as the start of the wider stretches
+
+    size_t table_size(size_t columns) const { return 1 + 2 * columns + wide_first.size(); }
 };
 
-ColumnRuns column_runs(const Cover& across) {
-    ColumnRuns runs;
-    runs.run_of.resize(across.first.size());
+RowSources row_sources(const Cover& across, size_t columns) {
+    RowSources sources;
+    sources.slot.resize(across.first.size());
     for (size_t x = 0; x < across.first.size(); ++x) {
-        if (x == 0 || across.first[x] != across.first[x - 1] ||
-            across.last[x] != across.last[x - 1]) {
-            runs.first.push_back(across.first[x]);
-            runs.last.push_back(across.last[x]);
+        const uint32_t first = across.first[x];
+        const uint32_t last = across.last[x];
+        uint32_t& slot = sources.slot[x];
+        if (last == first) {
+            slot = 0;
+        } else if (last - first == 1) {
+            slot = 1 + first;
+        } else if (last - first == 2) {
+            slot = static_cast<uint32_t>(1 + columns + first);
+            sources.uses_pairs = true;
+        } else {
+            sources.uses_pairs = true;
+            if (x == 0 || across.first[x - 1] != first || across.last[x - 1] != last) {
+                sources.wide_first.push_back(first);
+                sources.wide_last.push_back(last);
+            }
+            slot = static_cast<uint32_t>(2 * columns + sources.wide_first.size());
         }
-        runs.run_of[x] = static_cast<uint32_t>(runs.first.size() - 1);
     }
-    return runs;
+    return sources;
 }
 
 } // namespace
 
 void compose_heatmap(QImage& image, const HeatmapCells& cells, int cell_size,
                      const std::vector<uint32_t>& colors) {
+    using heatmap_blend::over;
     const int width = image.width();
     const int height = image.height();
     const size_t line_bytes = static_cast<size_t>(width) * sizeof(uint32_t);
     const size_t columns = cells.column_count();
     const Cover down = covers(cells.row_count(), height, cell_size,
                               [&](size_t r) { return cells.screen_y(cells.first_row() + r); });
-    const ColumnRuns runs = column_runs(covers(columns, width, cell_size, [&](size_t c) {
-        return cells.screen_x(cells.first_column() + c);
-    }));
-    // The colour of every run on the current image row.
-    std::vector<uint32_t> run_colors(runs.first.size());
+    const RowSources sources =
+        row_sources(covers(columns, width, cell_size,
+                           [&](size_t c) { return cells.screen_x(cells.first_column() + c); }),
+                    columns);
+    // The colours an image row draws from (see RowSources), rebuilt for
+    // every distinct set of covering sample rows. Every entry is the chain
+    // of blends the painter would make on those pixels, in its order; the
+    // one- and two-column entries are blended four columns at a time.
+    std::vector<uint32_t> table(sources.table_size(columns), 0);
+    uint32_t* single = table.data() + 1;
+    uint32_t* pair = single + columns;
+    uint32_t* wide = pair + columns;
     const uint32_t* previous_line = nullptr;
     uint32_t previous_first = 0;
     uint32_t previous_last = 0;
@@ -96,40 +117,26 @@ void compose_heatmap(QImage& image, const HeatmapCells& cells, int cell_size,
         previous_line = line;
         previous_first = row_first;
         previous_last = row_last;
-        // Every pixel of a run receives the same cells in painting order
-        // (column by column, top to bottom), each blended source-over onto
-        // the transparent start.
-        for (size_t k = 0; k < run_colors.size(); ++k) {
-            const uint32_t column_first = runs.first[k];
-            const uint32_t column_last = runs.last[k];
-            if (column_last == column_first + 1 && row_last == row_first + 1) {
-                run_colors[k] = colors[row_first * columns + column_first];
-                continue;
-            }
-            // A run that adds one column to the run before it (where the next
-            // column's cells begin to overlap) starts from that run's colour.
-            // Blending onto a transparent pixel gives the colour itself.
-            uint32_t pixel = 0;
-            uint32_t c = column_first;
-            if (k > 0 && runs.first[k - 1] == column_first && runs.last[k - 1] + 1 == column_last) {
-                pixel = run_colors[k - 1];
-                c = column_last - 1;
-            }
-            for (; c < column_last; ++c) {
-                const uint32_t* cell = colors.data() + row_first * columns + c;
-                for (uint32_t r = row_first; r < row_last; ++r, cell += columns) {
-                    const uint32_t color = *cell;
-                    if ((color >> 24) == 0)
-                        continue;
-                    pixel = pixel == 0 ? color : color + byte_mul(pixel, 255 - (color >> 24));
-                }
-            }
-            run_colors[k] = pixel;
+        const auto row = [&](uint32_t r) { return colors.data() + r * columns; };
+        std::memcpy(single, row(row_first), columns * sizeof(uint32_t));
+        for (uint32_t r = row_first + 1; r < row_last; ++r)
+            over(single, single, row(r), columns);
+        if (sources.uses_pairs && columns > 1) {
+            over(pair, single, row(row_first) + 1, columns - 1);
+            for (uint32_t r = row_first + 1; r < row_last; ++r)
+                over(pair, pair, row(r) + 1, columns - 1);
         }
-        const uint32_t* run_of = runs.run_of.data();
-        const uint32_t* run_color = run_colors.data();
+        for (size_t k = 0; k < sources.wide_first.size(); ++k) {
+            uint32_t pixel = pair[sources.wide_first[k]];
+            for (uint32_t c = sources.wide_first[k] + 2; c < sources.wide_last[k]; ++c) {
+                for (uint32_t r = row_first; r < row_last; ++r)
+                    pixel = over(pixel, row(r)[c]);
+            }
+            wide[k] = pixel;
+        }
+        const uint32_t* slot = sources.slot.data();
         for (int x = 0; x < width; ++x)
-            line[x] = run_color[run_of[x]];
+            line[x] = table[slot[x]];
     }
 }
 

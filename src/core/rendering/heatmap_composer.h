@@ -14,12 +14,13 @@ namespace divuzez {
 // source-over, clipped to the image), would give.
 //
 // `colors` holds one premultiplied colour per visible sample in the order of
-// HeatmapCells::index; 0 means the sample paints nothing. The image is walked
-// row by row, and each row receives the cells that cover it in their painting
-// order: every pixel sees the same blends in the same order as with the
-// painter, while memory is visited sequentially instead of a cell at a time
-// down the whole picture. A row covered by the same cells as the row above
-// is a copy of it.
+// HeatmapCells::index; 0 means the sample paints nothing. Every pixel gets
+// the same blends in the same order as with the painter, but each distinct
+// blend chain is worked out once: along a row of the image, a pixel is
+// covered by one, two or (zoomed far out) more sample columns, so for each
+// distinct set of covering sample rows the one- and two-column colours of
+// every column are blended, four at a time, and the row is written from
+// them. A row covered by the same sample rows as the row above is a copy.
 void compose_heatmap(QImage& image, const HeatmapCells& cells, int cell_size,
                      const std::vector<uint32_t>& colors);
 
