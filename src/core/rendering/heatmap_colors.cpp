@@ -20,6 +20,11 @@ constexpr std::array<RampStop, 4> RAMP = {{
     {1.0, {40, 190, 80, 120}},
 }};
 
+// A quality as the ramp reads it: within [0, 1], not a number as 0.
+double ramp_quality(double quality) {
+    return std::isnan(quality) ? 0.0 : std::clamp(quality, 0.0, 1.0);
+}
+
 int channel(int from, int to, double t) {
     return static_cast<int>(from + (to - from) * t);
 }
@@ -96,11 +101,16 @@ private:
     std::vector<uint32_t> first_piece_;
 };
 
+const PainterColorTable& painter_color_table() {
+    static const PainterColorTable table;
+    return table;
+}
+
 } // namespace
 
 // A stop's own quality belongs to the segment below it.
 HeatmapRgba heatmap_color(double quality) {
-    const double q = std::isnan(quality) ? 0.0 : std::clamp(quality, 0.0, 1.0);
+    const double q = ramp_quality(quality);
     const size_t segment =
         static_cast<size_t>(q > RAMP[1].quality) + static_cast<size_t>(q > RAMP[2].quality);
     const RampStop& from = RAMP[segment];
@@ -112,8 +122,7 @@ HeatmapRgba heatmap_color(double quality) {
 }
 
 uint32_t heatmap_painter_color(double quality) {
-    static const PainterColorTable table;
-    return table.color(std::isnan(quality) ? 0.0 : std::clamp(quality, 0.0, 1.0));
+    return painter_color_table().color(ramp_quality(quality));
 }
 
 std::vector<uint32_t> heatmap_sample_colors(const HeatmapCells& cells,
@@ -121,8 +130,9 @@ std::vector<uint32_t> heatmap_sample_colors(const HeatmapCells& cells,
     const size_t count = cells.visible_count();
     std::vector<uint32_t> colors(count);
     const uint8_t* inside = cells.inside_flags().data();
+    const PainterColorTable& table = painter_color_table();
     for (size_t i = 0; i < count; ++i)
-        colors[i] = inside[i] ? heatmap_painter_color(qualities[i]) : 0;
+        colors[i] = inside[i] ? table.color(ramp_quality(qualities[i])) : 0;
     return colors;
 }
 
