@@ -2,7 +2,6 @@
 // handling first, then the application object, storage, configuration and
 // the main window, then the event loop until the last window closes.
 
-#include "core/acoustics/speaker_profile_manager.h"
 #include "core/persistence/project_manager.h"
 #include "core/persistence/storage.h"
 #include "core/shell/app_directories.h"
@@ -36,19 +35,6 @@ bool dev_mode_enabled(const ConfigManager& config) {
     return value.is_boolean() && value.get<bool>();
 }
 
-// Fills the user's profile library with the shipped models on first run, so
-// the library is ready before any page asks for it. A library that cannot be
-// prepared is not fatal: the pages that need it report it themselves.
-void seed_speaker_profiles(const Storage& storage, const Logger& log) {
-    try {
-        SpeakerProfileManager profiles(storage.get_speaker_profiles_dir());
-        LOG_INFO(log, "Speaker profile library ready with {} profiles",
-                 profiles.list_profiles().size());
-    } catch (const std::exception& e) {
-        LOG_WARNING(log, "Speaker profile library unavailable: {}", e.what());
-    }
-}
-
 // Everything from the crash handler to the end of the event loop; returns
 // the exit code. A failure before the loop runs ends the process with 1.
 int run_application(int& argc, char** argv, const QString& app_dir, const Logger& log) {
@@ -69,9 +55,11 @@ int run_application(int& argc, char** argv, const QString& app_dir, const Logger
         QApplication::setOrganizationDomain(APP_DOMAIN);
         QApplication::setApplicationVersion(get_version_string());
 
+        // The speaker profile library is opened (and filled with the shipped
+        // models on first run) by the plotter page, built after the window
+        // first shows, so starting does not wait on it.
         Storage storage;
         LOG_INFO(log, "Storage initialized");
-        seed_speaker_profiles(storage, log);
 
         const QString config_dir = QDir(app_paths::data_dir()).filePath("config");
         ConfigManager config_manager(config_dir);
