@@ -84,6 +84,10 @@ void compose_heatmap(QImage& image, const HeatmapCells& cells, int cell_size,
     const int height = image.height();
     const size_t line_bytes = static_cast<size_t>(width) * sizeof(uint32_t);
     const size_t columns = cells.column_count();
+    if (columns == 0 || cells.row_count() == 0) {
+        image.fill(0); // no sample reaches into the picture
+        return;
+    }
     const Cover down = covers(cells.row_count(), height, cell_size,
                               [&](size_t r) { return cells.screen_y(cells.first_row() + r); });
     const RowSources sources =
