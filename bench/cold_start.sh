@@ -7,7 +7,10 @@
 # Each run starts the program with a fresh temporary HOME and measures the
 # wall time until its top-level window is mapped, then ends the program.
 # Prints the median of each and their ratio; exits 1 when the application
-# takes more than 1.3 times the bare window.
+# takes more than 1.3 times the bare window. For reference it also times the
+# bare window with a menu bar and a line of text (bare_qt_window --text),
+# which pays the font system's start like any window with text, and prints
+# the application's ratio to that.
 #
 # The mapping is seen by one passive listener (xev on the root window) rather
 # than by polling the X server: a poller's requests queue in front of the
@@ -33,9 +36,11 @@ sleep 1
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 
-# Milliseconds from starting "$1" until its window (named "$2") is mapped.
+# Milliseconds from starting "$1" (with the arguments after "$2") until its
+# window (named "$2") is mapped.
 time_to_window() {
     local program=$1 title=$2 home start end pid listener line mapped=1
+    shift 2
     home=$(mktemp -d)
     # The listener writes into a pipe that this shell reads line by line, so
     # waiting for the event costs no processor time.
@@ -45,7 +50,7 @@ time_to_window() {
     exec 3<"$home/events"
     sleep 0.2 # the listener has selected its events
     start=$(date +%s%N)
-    HOME=$home XDG_RUNTIME_DIR=$home "$program" >"$home/output.txt" 2>&1 &
+    HOME=$home XDG_RUNTIME_DIR=$home "$program" "$@" >"$home/output.txt" 2>&1 &
     pid=$!
     # Top-level windows of a screen without a window manager are mapped
     # straight on the root window; menus and tooltips are override-redirect.
@@ -63,7 +68,7 @@ time_to_window() {
     local shown=1 tries
     if [ "$mapped" -eq 0 ]; then
         for tries in $(seq 100); do
-            if xdotool search --onlyvisible --name "^$title" >/dev/null 2>&1; then
+            if xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; then
                 shown=0
                 break
             fi
@@ -88,15 +93,22 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 app_times=()
 bare_times=()
+text_times=()
 for _ in $(seq "$runs"); do
-    # Alternating keeps both sides under the same machine load.
+    # Alternating keeps every side under the same machine load.
     bare_times+=("$(time_to_window "$bare" "Bare Qt window")")
+    text_times+=("$(time_to_window "$bare" "Bare Qt window with text" --text)")
     app_times+=("$(time_to_window "$app" "Divuzez")")
 done
 app_median=$(printf '%s\n' "${app_times[@]}" | median)
 bare_median=$(printf '%s\n' "${bare_times[@]}" | median)
-echo "bare Qt window: ${bare_median} ms (runs: ${bare_times[*]})"
-echo "divuzez:        ${app_median} ms (runs: ${app_times[*]})"
+text_median=$(printf '%s\n' "${text_times[@]}" | median)
+echo "bare Qt window:           ${bare_median} ms (runs: ${bare_times[*]})"
+echo "  with menu bar and text: ${text_median} ms (runs: ${text_times[*]})"
+echo "divuzez:                  ${app_median} ms (runs: ${app_times[*]})"
+awk -v a="$app_median" -v t="$text_median" 'BEGIN {
+    printf "ratio to the window with text: %.2f (for reference)\n", a / t
+}'
 awk -v a="$app_median" -v b="$bare_median" 'BEGIN {
     printf "ratio: %.2f (at most 1.30 asked)\n", a / b
     exit (a <= 1.3 * b) ? 0 : 1
