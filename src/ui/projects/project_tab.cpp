@@ -27,10 +27,45 @@ namespace {
 constexpr int PAGE_MARGIN = 8;
 constexpr int CARD_MARGIN = 16;
 
-QPushButton* make_button(const QString& text, const QString& style, QWidget* parent) {
+// The page's buttons take their look from the page's style sheet by the
+// "look" property: primary, secondary or danger.
+QPushButton* make_button(const QString& text, const char* look, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
-    button->setStyleSheet(style);
+    button->setProperty("look", QString::fromLatin1(look));
     return button;
+}
+
+QString look_selector(const char* look) {
+    return QStringLiteral("QPushButton[look=\"%1\"]").arg(QString::fromLatin1(look));
+}
+
+// One sheet for the whole page: a style sheet per widget costs a parse and
+// a style object each, which the window pays for before it first shows.
+QString page_style_sheet() {
+    QString sheet =
+        QStringLiteral("QWidget#project_tab { background-color: %1; }\n").arg(Colors::BG_SECONDARY);
+    sheet += QStringLiteral("QFrame#project_card { background-color: %1;"
+                            " border: 1px solid %2; border-radius: %3px; }\n")
+                 .arg(Colors::WHITE, Colors::BORDER_LIGHT)
+                 .arg(BorderRadius::LG);
+    sheet += QStringLiteral("QLabel#card_title { color: %1; font-size: %2px; font-weight: %3;"
+                            " border: none; background: transparent; }\n")
+                 .arg(Colors::TEXT_PRIMARY)
+                 .arg(Typography::FONT_SIZE_MD)
+                 .arg(Typography::FONT_WEIGHT_SEMIBOLD);
+    sheet += QStringLiteral("QFrame#card_rule { background-color: %1; border: none; }\n")
+                 .arg(Colors::PRIMARY);
+    sheet += QStringLiteral("QListWidget#project_list { border: none; background: transparent;"
+                            " outline: none; }\n"
+                            "QListWidget#project_list::item { border-radius: %1px; }\n"
+                            "QListWidget#project_list::item:selected { background-color: %2;"
+                            " border: 1px solid %3; }\n")
+                 .arg(BorderRadius::LG)
+                 .arg(Colors::PRIMARY_LIGHT, Colors::PRIMARY);
+    sheet += ButtonStyles::get_primary_button_style(look_selector("primary"));
+    sheet += ButtonStyles::get_secondary_button_style(look_selector("secondary"));
+    sheet += ButtonStyles::get_danger_button_style(look_selector("danger"));
+    return sheet;
 }
 
 } // namespace
@@ -45,25 +80,16 @@ ProjectTab::ProjectTab(Storage& storage, ProjectManager& project_manager, QWidge
 QFrame* ProjectTab::build_card(const QString& title, QVBoxLayout** content) {
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("project_card"));
-    card->setStyleSheet(QStringLiteral("QFrame#project_card { background-color: %1;"
-                                       " border: 1px solid %2; border-radius: %3px; }")
-                            .arg(Colors::WHITE, Colors::BORDER_LIGHT)
-                            .arg(BorderRadius::LG));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(CARD_MARGIN, CARD_MARGIN, CARD_MARGIN, CARD_MARGIN);
     layout->setSpacing(Spacing::MD);
 
     auto* title_label = new QLabel(title, card);
     title_label->setObjectName(QStringLiteral("card_title"));
-    title_label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3;"
-                                              " border: none; background: transparent;")
-                                   .arg(Colors::TEXT_PRIMARY)
-                                   .arg(Typography::FONT_SIZE_MD)
-                                   .arg(Typography::FONT_WEIGHT_SEMIBOLD));
     layout->addWidget(title_label);
     auto* line = new QFrame(card);
+    line->setObjectName(QStringLiteral("card_rule"));
     line->setFixedHeight(2);
-    line->setStyleSheet(QStringLiteral("background-color: %1; border: none;").arg(Colors::PRIMARY));
     layout->addWidget(line);
     *content = layout;
     return card;
@@ -72,8 +98,7 @@ QFrame* ProjectTab::build_card(const QString& title, QVBoxLayout** content) {
 void ProjectTab::build_ui() {
     setObjectName(QStringLiteral("project_tab"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("QWidget#project_tab { background-color: %1; }").arg(Colors::BG_SECONDARY));
+    setStyleSheet(page_style_sheet());
     auto* page = new QHBoxLayout(this);
     page->setContentsMargins(PAGE_MARGIN, PAGE_MARGIN, PAGE_MARGIN, PAGE_MARGIN);
     page->setSpacing(PAGE_MARGIN);
@@ -85,21 +110,12 @@ void ProjectTab::build_ui() {
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_->setStyleSheet(QStringLiteral("QListWidget { border: none; background: transparent;"
-                                        " outline: none; }"
-                                        " QListWidget::item { border-radius: %1px; }"
-                                        " QListWidget::item:selected { background-color: %2;"
-                                        " border: 1px solid %3; }")
-                             .arg(BorderRadius::LG)
-                             .arg(Colors::PRIMARY_LIGHT, Colors::PRIMARY));
     list_column->addWidget(list_, 1);
     auto* list_buttons = new QHBoxLayout();
     list_buttons->setSpacing(Spacing::BASE);
-    new_button_ = make_button(tr("New Project"), ButtonStyles::get_primary_button_style(), this);
-    import_button_ =
-        make_button(tr("Import Project"), ButtonStyles::get_secondary_button_style(), this);
-    delete_button_ =
-        make_button(tr("Delete Project"), ButtonStyles::get_danger_button_style(), this);
+    new_button_ = make_button(tr("New Project"), "primary", this);
+    import_button_ = make_button(tr("Import Project"), "secondary", this);
+    delete_button_ = make_button(tr("Delete Project"), "danger", this);
     list_buttons->addWidget(new_button_);
     list_buttons->addWidget(import_button_);
     list_buttons->addWidget(delete_button_);
@@ -112,11 +128,9 @@ void ProjectTab::build_ui() {
     details_column->addWidget(details_, 1);
     auto* details_buttons = new QHBoxLayout();
     details_buttons->setSpacing(Spacing::BASE);
-    open_button_ =
-        make_button(tr("Open in Editor"), ButtonStyles::get_primary_button_style(), this);
-    edit_button_ =
-        make_button(tr("Edit Details"), ButtonStyles::get_secondary_button_style(), this);
-    export_button_ = make_button(tr("Export"), ButtonStyles::get_secondary_button_style(), this);
+    open_button_ = make_button(tr("Open in Editor"), "primary", this);
+    edit_button_ = make_button(tr("Edit Details"), "secondary", this);
+    export_button_ = make_button(tr("Export"), "secondary", this);
     details_buttons->addWidget(open_button_);
     details_buttons->addWidget(edit_button_);
     details_buttons->addWidget(export_button_);

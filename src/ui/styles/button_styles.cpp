@@ -27,49 +27,52 @@ QString look_rule(const QString& selector, const ButtonLook& look) {
         .arg(selector, look.background, look.border, look.text);
 }
 
-QString button_style(const ButtonPalette& palette) {
-    QString sheet = QStringLiteral("QPushButton {"
-                                   " font-family: %1; font-size: %2px; font-weight: %3;"
-                                   " border-radius: %4px; padding: %5px %6px;"
-                                   " border: 1px solid %7; background-color: %8; color: %9;"
-                                   " text-align: center; min-width: 80px; }\n")
-                        .arg(Typography::FONT_FAMILY_PRIMARY)
-                        .arg(Typography::FONT_SIZE_SM)
-                        .arg(Typography::FONT_WEIGHT_MEDIUM)
-                        .arg(BorderRadius::MD)
-                        .arg(Spacing::BASE)
-                        .arg(Spacing::LG)
-                        .arg(palette.normal.border, palette.normal.background, palette.normal.text);
-    sheet += look_rule(QStringLiteral("QPushButton:hover"), palette.hover);
-    sheet += look_rule(QStringLiteral("QPushButton:pressed"), palette.pressed);
-    sheet += look_rule(QStringLiteral("QPushButton:disabled"), palette.disabled);
+QString button_style(const QString& selector, const ButtonPalette& palette) {
+    QString sheet =
+        selector + QStringLiteral(" {"
+                                  " font-family: %1; font-size: %2px; font-weight: %3;"
+                                  " border-radius: %4px; padding: %5px %6px;"
+                                  " border: 1px solid %7; background-color: %8; color: %9;"
+                                  " text-align: center; min-width: 80px; }\n")
+                       .arg(Typography::FONT_FAMILY_PRIMARY)
+                       .arg(Typography::FONT_SIZE_SM)
+                       .arg(Typography::FONT_WEIGHT_MEDIUM)
+                       .arg(BorderRadius::MD)
+                       .arg(Spacing::BASE)
+                       .arg(Spacing::LG)
+                       .arg(palette.normal.border, palette.normal.background, palette.normal.text);
+    sheet += look_rule(selector + QStringLiteral(":hover"), palette.hover);
+    sheet += look_rule(selector + QStringLiteral(":pressed"), palette.pressed);
+    sheet += look_rule(selector + QStringLiteral(":disabled"), palette.disabled);
     return sheet;
 }
 
 } // namespace
 
-QString ButtonStyles::get_primary_button_style() {
-    return button_style({
-        {Colors::PRIMARY, Colors::PRIMARY, Colors::TEXT_LIGHT},
-        {Colors::PRIMARY_HOVER, Colors::PRIMARY_HOVER, Colors::TEXT_LIGHT},
-        {Colors::PRIMARY_ACTIVE, Colors::PRIMARY_ACTIVE, Colors::TEXT_LIGHT},
-        {Colors::GRAY_400, Colors::GRAY_400, Colors::TEXT_MUTED},
-    });
+QString ButtonStyles::get_primary_button_style(const QString& selector) {
+    return button_style(selector,
+                        {
+                            {Colors::PRIMARY, Colors::PRIMARY, Colors::TEXT_LIGHT},
+                            {Colors::PRIMARY_HOVER, Colors::PRIMARY_HOVER, Colors::TEXT_LIGHT},
+                            {Colors::PRIMARY_ACTIVE, Colors::PRIMARY_ACTIVE, Colors::TEXT_LIGHT},
+                            {Colors::GRAY_400, Colors::GRAY_400, Colors::TEXT_MUTED},
+                        });
 }
 
-QString ButtonStyles::get_secondary_button_style() {
-    return button_style({
-        {Colors::GRAY_100, Colors::BORDER_MEDIUM, Colors::TEXT_PRIMARY},
-        {Colors::GRAY_200, Colors::BORDER_DARK, Colors::TEXT_PRIMARY},
-        {Colors::GRAY_300, Colors::BORDER_DARK, Colors::TEXT_PRIMARY},
-        {Colors::GRAY_200, Colors::BORDER_LIGHT, Colors::TEXT_MUTED},
-    });
+QString ButtonStyles::get_secondary_button_style(const QString& selector) {
+    return button_style(selector,
+                        {
+                            {Colors::GRAY_100, Colors::BORDER_MEDIUM, Colors::TEXT_PRIMARY},
+                            {Colors::GRAY_200, Colors::BORDER_DARK, Colors::TEXT_PRIMARY},
+                            {Colors::GRAY_300, Colors::BORDER_DARK, Colors::TEXT_PRIMARY},
+                            {Colors::GRAY_200, Colors::BORDER_LIGHT, Colors::TEXT_MUTED},
+                        });
 }
 
-QString ButtonStyles::get_danger_button_style() {
+QString ButtonStyles::get_danger_button_style(const QString& selector) {
     const ButtonLook normal{Colors::ERROR, Colors::ERROR, Colors::TEXT_LIGHT};
     const ButtonLook hover{Colors::ERROR_HOVER, Colors::ERROR_HOVER, Colors::TEXT_LIGHT};
-    return button_style({normal, hover, hover, normal});
+    return button_style(selector, {normal, hover, hover, normal});
 }
 
 } // namespace divuzez
