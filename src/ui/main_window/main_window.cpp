@@ -171,10 +171,13 @@ void MainWindow::init_ui() {
             restore_window_settings();
             QCoreApplication::setAttribute(Qt::AA_SynthesizeMouseForUnhandledTouchEvents,
                                            UIConstants::TOUCH_SYNTHESIZE_MOUSE);
+            // Styled before the pages and bars exist, so that each widget is
+            // polished once under the window's sheet rather than polished
+            // and then restyled when the sheet arrives.
+            apply_professional_main_window_styling(this);
             tab_manager_->create_tabs();
             create_status_bar();
             menu_manager_->create_menu_bar();
-            apply_professional_main_window_styling(this);
         } catch (const std::exception& error) {
             LOG_CRITICAL(log_, "Critical error during UI initialization: {}", error.what());
             throw;
