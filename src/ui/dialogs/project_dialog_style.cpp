@@ -40,17 +40,7 @@ QString project_dialog_style_sheet() {
     sheet += QStringLiteral("QDialog { background-color: %1; }\n").arg(Colors::BG_SECONDARY);
     sheet += QStringLiteral("QScrollArea, QWidget#dialogContent { background-color: %1; }\n")
                  .arg(Colors::BG_SECONDARY);
-    sheet += QStringLiteral("QFrame#sectionCard { background-color: %1; border: 1px solid %2;"
-                            " border-radius: %3px; }\n")
-                 .arg(Colors::WHITE, Colors::BORDER_LIGHT)
-                 .arg(BorderRadius::LG);
-    sheet += QStringLiteral("QLabel#sectionTitle { color: %1; font-size: %2px; font-weight: %3;"
-                            " background: transparent; }\n")
-                 .arg(Colors::TEXT_PRIMARY)
-                 .arg(Typography::FONT_SIZE_MD)
-                 .arg(Typography::FONT_WEIGHT_SEMIBOLD);
-    sheet += QStringLiteral("QFrame#sectionLine { background-color: %1; border: none; }\n")
-                 .arg(Colors::PRIMARY);
+    sheet += section_card_rules();
     sheet += QStringLiteral("QLabel { color: %1; font-size: %2px; background: transparent; }\n")
                  .arg(Colors::TEXT_PRIMARY)
                  .arg(Typography::FONT_SIZE_BASE);
@@ -118,11 +108,12 @@ void style_calendar(QCalendarWidget* calendar) {
     calendar->setGridVisible(true);
 }
 
-QVBoxLayout* setup_section_card(QFrame* card, const QString& title, const QMargins& margins) {
+QVBoxLayout* setup_section_card(QFrame* card, const QString& title, const QMargins& margins,
+                                int spacing) {
     card->setObjectName(QStringLiteral("sectionCard"));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(margins);
-    layout->setSpacing(Spacing::BASE);
+    layout->setSpacing(spacing);
 
     auto* title_label = new QLabel(title, card);
     title_label->setObjectName(QStringLiteral("sectionTitle"));
@@ -132,6 +123,20 @@ QVBoxLayout* setup_section_card(QFrame* card, const QString& title, const QMargi
     line->setFixedHeight(2);
     layout->addWidget(line);
     return layout;
+}
+
+QString section_card_rules() {
+    return QStringLiteral("QFrame#sectionCard { background-color: %1; border: 1px solid %2;"
+                          " border-radius: %3px; }\n"
+                          "QLabel#sectionTitle { color: %4; font-size: %5px; font-weight: %6;"
+                          " background: transparent; }\n"
+                          "QFrame#sectionLine { background-color: %7; border: none; }\n")
+        .arg(Colors::WHITE, Colors::BORDER_LIGHT)
+        .arg(BorderRadius::LG)
+        .arg(Colors::TEXT_PRIMARY)
+        .arg(Typography::FONT_SIZE_MD)
+        .arg(Typography::FONT_WEIGHT_SEMIBOLD)
+        .arg(Colors::PRIMARY);
 }
 
 } // namespace divuzez

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/styles/spacing.h"
+
 #include <QMargins>
 #include <QString>
 
@@ -18,6 +20,11 @@ void style_calendar(QCalendarWidget* calendar);
 
 // Turns `card` into a titled section card (the "sectionCard" look: title
 // over a primary-colour line) and returns its layout for the content.
-QVBoxLayout* setup_section_card(QFrame* card, const QString& title, const QMargins& margins);
+QVBoxLayout* setup_section_card(QFrame* card, const QString& title, const QMargins& margins,
+                                int spacing = Spacing::BASE);
+
+// The style rules of the section card look: a white bordered card, its
+// title and the primary-colour line under it.
+QString section_card_rules();
 
 } // namespace divuzez

@@ -4,17 +4,16 @@
 #include "core/persistence/project_manager.h"
 #include "core/persistence/storage.h"
 #include "ui/dialogs/alert_dialog.h"
+#include "ui/dialogs/project_dialog_style.h"
 #include "ui/projects/project_details_widget.h"
 #include "ui/projects/project_item_widget.h"
 #include "ui/styles/border_radius.h"
 #include "ui/styles/button_styles.h"
 #include "ui/styles/colors.h"
 #include "ui/styles/spacing.h"
-#include "ui/styles/typography.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -44,17 +43,7 @@ QString look_selector(const char* look) {
 QString page_style_sheet() {
     QString sheet =
         QStringLiteral("QWidget#project_tab { background-color: %1; }\n").arg(Colors::BG_SECONDARY);
-    sheet += QStringLiteral("QFrame#project_card { background-color: %1;"
-                            " border: 1px solid %2; border-radius: %3px; }\n")
-                 .arg(Colors::WHITE, Colors::BORDER_LIGHT)
-                 .arg(BorderRadius::LG);
-    sheet += QStringLiteral("QLabel#card_title { color: %1; font-size: %2px; font-weight: %3;"
-                            " border: none; background: transparent; }\n")
-                 .arg(Colors::TEXT_PRIMARY)
-                 .arg(Typography::FONT_SIZE_MD)
-                 .arg(Typography::FONT_WEIGHT_SEMIBOLD);
-    sheet += QStringLiteral("QFrame#card_rule { background-color: %1; border: none; }\n")
-                 .arg(Colors::PRIMARY);
+    sheet += section_card_rules();
     sheet += QStringLiteral("QListWidget#project_list { border: none; background: transparent;"
                             " outline: none; }\n"
                             "QListWidget#project_list::item { border-radius: %1px; }\n"
@@ -77,24 +66,6 @@ ProjectTab::ProjectTab(Storage& storage, ProjectManager& project_manager, QWidge
     load_projects();
 }
 
-QFrame* ProjectTab::build_card(const QString& title, QVBoxLayout** content) {
-    auto* card = new QFrame(this);
-    card->setObjectName(QStringLiteral("project_card"));
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(CARD_MARGIN, CARD_MARGIN, CARD_MARGIN, CARD_MARGIN);
-    layout->setSpacing(Spacing::MD);
-
-    auto* title_label = new QLabel(title, card);
-    title_label->setObjectName(QStringLiteral("card_title"));
-    layout->addWidget(title_label);
-    auto* line = new QFrame(card);
-    line->setObjectName(QStringLiteral("card_rule"));
-    line->setFixedHeight(2);
-    layout->addWidget(line);
-    *content = layout;
-    return card;
-}
-
 void ProjectTab::build_ui() {
     setObjectName(QStringLiteral("project_tab"));
     setAttribute(Qt::WA_StyledBackground);
@@ -103,8 +74,10 @@ void ProjectTab::build_ui() {
     page->setContentsMargins(PAGE_MARGIN, PAGE_MARGIN, PAGE_MARGIN, PAGE_MARGIN);
     page->setSpacing(PAGE_MARGIN);
 
-    QVBoxLayout* list_column = nullptr;
-    QFrame* list_card = build_card(tr("Projects"), &list_column);
+    const QMargins card_margins(CARD_MARGIN, CARD_MARGIN, CARD_MARGIN, CARD_MARGIN);
+    auto* list_card = new QFrame(this);
+    QVBoxLayout* list_column =
+        setup_section_card(list_card, tr("Projects"), card_margins, Spacing::MD);
     list_ = new QListWidget(list_card);
     list_->setObjectName(QStringLiteral("project_list"));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -122,8 +95,9 @@ void ProjectTab::build_ui() {
     list_column->addLayout(list_buttons);
     page->addWidget(list_card, 1);
 
-    QVBoxLayout* details_column = nullptr;
-    QFrame* details_card = build_card(tr("Project Details"), &details_column);
+    auto* details_card = new QFrame(this);
+    QVBoxLayout* details_column =
+        setup_section_card(details_card, tr("Project Details"), card_margins, Spacing::MD);
     details_ = new ProjectDetailsWidget(details_card);
     details_column->addWidget(details_, 1);
     auto* details_buttons = new QHBoxLayout();

@@ -82,7 +82,6 @@ signals:
     void project_imported(const QString& project_id);
 
 private:
-    QFrame* build_card(const QString& title, QVBoxLayout** content);
     void build_ui();
     void on_project_selected();
     void on_item_double_clicked(QListWidgetItem* item);

@@ -22,19 +22,11 @@ namespace divuzez::panel_style {
 namespace {
 
 QString card_rules() {
-    return QStringLiteral("QFrame#sectionCard { background-color: %1; border: 1px solid %2;"
-                          " border-radius: %3px; }\n"
-                          "QLabel#sectionTitle { color: %4; font-size: %5px; font-weight: %6; }\n"
-                          "QFrame#sectionLine { background-color: %7; border: none; }\n"
-                          "QLabel#fieldCaption { color: %8; font-size: %9px; font-weight: %10; }\n")
-        .arg(Colors::WHITE, Colors::BORDER_LIGHT)
-        .arg(BorderRadius::LG)
-        .arg(Colors::TEXT_PRIMARY)
-        .arg(Typography::FONT_SIZE_MD)
-        .arg(Typography::FONT_WEIGHT_SEMIBOLD)
-        .arg(Colors::PRIMARY, Colors::TEXT_SECONDARY)
-        .arg(Typography::FONT_SIZE_XS)
-        .arg(Typography::FONT_WEIGHT_SEMIBOLD);
+    return section_card_rules() +
+           QStringLiteral("QLabel#fieldCaption { color: %1; font-size: %2px; font-weight: %3; }\n")
+               .arg(Colors::TEXT_SECONDARY)
+               .arg(Typography::FONT_SIZE_XS)
+               .arg(Typography::FONT_WEIGHT_SEMIBOLD);
 }
 
 QString input_rules() {
