@@ -1,7 +1,7 @@
 // Zones editor: painting a large floor plan with many zones, and loading
 // large floor plans from PNG and vector PDF files.
 
-#include "core/persistence/project_manager.h"
+#include "core/document/project_manager.h"
 #include "core/persistence/storage.h"
 #include "core/zones/zone_record.h"
 #include "ui/zones/background_manager.h"

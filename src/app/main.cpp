@@ -2,7 +2,7 @@
 // handling first, then the application object, storage, configuration and
 // the main window, then the event loop until the last window closes.
 
-#include "core/persistence/project_manager.h"
+#include "core/document/project_manager.h"
 #include "core/persistence/storage.h"
 #include "core/shell/app_directories.h"
 #include "core/shell/config_manager.h"

@@ -4,7 +4,7 @@
 #include "core/acoustics/speaker_profile_manager.h"
 #include "core/geometry/scale_manager.h"
 #include "core/persistence/project_import_check.h"
-#include "core/persistence/project_manager.h"
+#include "core/document/project_manager.h"
 #include "core/persistence/storage.h"
 #include "core/plotter/acoustic_grid_manager.h"
 #include "core/plotter/auto_layout_manager.h"

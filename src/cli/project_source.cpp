@@ -2,7 +2,7 @@
 
 #include "cli/commands.h"
 #include "core/geometry/scale_manager.h"
-#include "core/persistence/project_manager.h"
+#include "core/document/project_manager.h"
 #include "core/support/logger.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "cli/commands.h"
 #include "cli/project_source.h"
 #include "core/geometry/scale_manager.h"
-#include "core/persistence/project_manager.h"
+#include "core/document/project_manager.h"
 #include "core/reports/pdf_printer_process.h"
 #include "core/reports/report_generator.h"
 #include "core/reports/report_validator.h"

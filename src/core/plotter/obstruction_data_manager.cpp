@@ -46,10 +46,13 @@ double ObstructionDataManager::inches_to_world(double inches) const {
     return inches / 12.0 * scale;
 }
 
-Json* ObstructionDataManager::current_map() {
+Json* ObstructionDataManager::current_map(bool create) {
     if (current_zone_id_.isEmpty())
         return nullptr;
-    const auto it = zone_obstructions_.find(current_zone_id_.toStdString());
+    const std::string key = current_zone_id_.toStdString();
+    if (create)
+        return &zone_obstructions_[key];
+    const auto it = zone_obstructions_.find(key);
     return it == zone_obstructions_.end() ? nullptr : &*it;
 }
 
@@ -63,17 +66,16 @@ const Json& ObstructionDataManager::obstructions() const {
 bool ObstructionDataManager::set_current_zone(const QString& zone_id) {
     if (zone_id == current_zone_id_)
         return false;
+    // Looking at a zone changes nothing in the layout; its entry appears
+    // with its first obstruction.
     current_zone_id_ = zone_id;
     selected_id_.clear();
-    if (!zone_id.isEmpty() && !zone_obstructions_.contains(zone_id.toStdString()))
-        zone_obstructions_[zone_id.toStdString()] = Json::object();
     return true;
 }
 
 QString ObstructionDataManager::add_obstruction(double x, double y, const QString& obstruction_type,
                                                 std::optional<double> radius_override) {
-    Json* map = current_map();
-    if (!map) {
+    if (current_zone_id_.isEmpty()) {
         LOG_WARNING(logger(), "Cannot add obstruction: No zone selected");
         return QString();
     }
@@ -86,6 +88,7 @@ QString ObstructionDataManager::add_obstruction(double x, double y, const QStrin
         LOG_WARNING(logger(), "Cannot add obstruction: position is not a number");
         return QString();
     }
+    Json* map = current_map(true);
     const bool use_override =
         radius_override && std::isfinite(*radius_override) && *radius_override > 0.0;
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -155,6 +158,13 @@ bool ObstructionDataManager::load_obstructions(const Json& layout) {
     }
     LOG_INFO(logger(), "Loaded obstructions for {} zones", zone_obstructions_.size());
     return true;
+}
+
+void ObstructionDataManager::announce_layout_changed() {
+    // A command may have taken the selected obstruction away.
+    if (!selected_id_.isEmpty() && !obstructions().contains(selected_id_.toStdString()))
+        selected_id_.clear();
+    emit layout_changed();
 }
 
 void ObstructionDataManager::draw_obstructions(QPainter& painter, bool selected_only) const {

@@ -56,6 +56,11 @@ public:
     // The whole layout, zones visited without obstructions included.
     const Json& zone_obstructions() const { return zone_obstructions_; }
 
+    // The whole layout for the design document's commands, which change it
+    // in place and then call announce_layout_changed().
+    Json& layout() { return zone_obstructions_; }
+    void announce_layout_changed();
+
     // Replaces the whole layout; an empty or malformed layout empties the
     // manager and returns false. The current zone stays; the selection is cleared.
     bool load_obstructions(const Json& layout);
@@ -79,8 +84,14 @@ public:
     QString get_nearest_obstruction(double x, double y,
                                     std::optional<double> max_distance = std::nullopt) const;
 
+signals:
+    // The layout was changed by a command (an undo, a deleted zone).
+    void layout_changed();
+
 private:
-    Json* current_map();
+    // The current zone's records; `create` makes an empty entry for a zone
+    // that has none yet.
+    Json* current_map(bool create = false);
     double inches_to_world(double inches) const;
 
     const ScaleManager* scale_manager_;

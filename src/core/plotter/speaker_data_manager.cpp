@@ -76,7 +76,6 @@ bool SpeakerDataManager::set_current_zone(const QString& zone_id) {
     // The working set lives inside the layout, so leaving a zone keeps its
     // speakers there without a copy.
     current_zone_id_ = zone_id;
-    history_.clear();
     if (!zone_id.isEmpty() && !zone_map(zone_id))
         layout_data_[key_of(zone_id)] = Json::object();
     LOG_DEBUG(logger(), "Current speaker zone: {}", zone_id.isEmpty() ? QString("none") : zone_id);
@@ -255,37 +254,8 @@ void SpeakerDataManager::update_all_speaker_dispersion(double angle,
         emit speaker_updated(id, "dispersion_angle", value);
 }
 
-void SpeakerDataManager::push_undo_snapshot() {
-    history_.push(current_speakers());
-}
-
-bool SpeakerDataManager::undo() {
-    auto snapshot = history_.undo(current_speakers());
-    if (!snapshot)
-        return false;
-    restore_snapshot(std::move(*snapshot));
-    return true;
-}
-
-bool SpeakerDataManager::redo() {
-    auto snapshot = history_.redo(current_speakers());
-    if (!snapshot)
-        return false;
-    restore_snapshot(std::move(*snapshot));
-    return true;
-}
-
-void SpeakerDataManager::clear_undo_history() {
-    history_.clear();
-}
-
-void SpeakerDataManager::restore_snapshot(Json snapshot) {
-    // Without a current zone there is no working set to restore into.
-    if (!current_zone_id_.isEmpty())
-        layout_data_[key_of(current_zone_id_)] = snapshot;
-    emit speakers_cleared();
-    for (const auto& [id, record] : snapshot.items())
-        emit speaker_added(QString::fromStdString(id), record);
+void SpeakerDataManager::announce_layout_changed() {
+    emit layout_loaded(layout_data_);
 }
 
 std::optional<Json> SpeakerDataManager::export_speaker_data(const Json* zone) const {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/plotter/undo_history.h"
 #include "core/support/json_io.h"
 
 #include <QObject>
@@ -25,8 +24,8 @@ struct SpeakerStatistics {
 
 // Every placed speaker of the open project, grouped by zone (see
 // speaker_layout.h for the record format). One zone at a time is current;
-// its speakers are the working set that the speaker view shows and edits,
-// with a bounded undo/redo history of that working set.
+// its speakers are the working set that the speaker view shows and edits.
+// The design document owns the manager and records every change for undo.
 //
 // Zone and speaker ids are texts; an empty text means "none" (no zone given,
 // no speaker made). Records are JSON objects and keep every key they were
@@ -35,14 +34,13 @@ class SpeakerDataManager : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int MAX_UNDO = 30;
     static constexpr double MIN_PENDANT_HEIGHT = 4.0; // feet
 
     explicit SpeakerDataManager(QObject* parent = nullptr);
     ~SpeakerDataManager() override;
 
-    // Zone selection. Returns true when the current zone changed; the undo
-    // history is discarded then. An empty id means no current zone.
+    // Zone selection. Returns true when the current zone changed. An empty id
+    // means no current zone.
     bool set_current_zone(const QString& zone_id);
     QString current_zone_id() const { return current_zone_id_; }
 
@@ -90,14 +88,11 @@ public:
 
     void update_all_speaker_dispersion(double angle, const QString& exclude_speaker_id = QString());
 
-    // Undo history of the current zone's speakers. Callers push a snapshot
-    // before each undoable change.
-    void push_undo_snapshot();
-    bool undo();
-    bool redo();
-    void clear_undo_history();
-    bool can_undo() const { return history_.can_undo(); }
-    bool can_redo() const { return history_.can_redo(); }
+    // The whole layout for the design document's commands, which change it
+    // in place and then call announce_layout_changed().
+    Json& layout() { return layout_data_; }
+    const Json& layout() const { return layout_data_; }
+    void announce_layout_changed();
 
     // The current zone's speakers for reports: `zone_id`, `zone_name` (from
     // the given zone record, "Unnamed Zone" without one) and `speakers`, copies
@@ -121,7 +116,6 @@ signals:
 private:
     Json* zone_map(const QString& zone_id);
     const Json* zone_map(const QString& zone_id) const;
-    void restore_snapshot(Json snapshot);
     // The record of `speaker_id` in a zone's map, or null.
     Json* find_speaker(const Json& map, const QString& speaker_id) const;
 
@@ -132,7 +126,6 @@ private:
     QString default_speaker_type_;
     Json default_dispersion_angle_ = 90; // kept as JSON: an integer angle stays an integer
     double zone_pendant_height_ = 9.0;
-    UndoHistory history_{MAX_UNDO};
     mutable std::size_t last_found_ = 0; // where find_speaker last found a record
 };
 

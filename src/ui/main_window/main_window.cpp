@@ -1,7 +1,10 @@
 #include "ui/main_window/main_window.h"
 
-#include "core/persistence/project_manager.h"
+#include "core/document/design_document.h"
+#include "core/document/project_manager.h"
 #include "core/persistence/storage.h"
+#include "core/plotter/speaker_data_manager.h"
+#include "core/plotter/speaker_layout.h"
 #include "core/reports/report_generator.h"
 #include "core/reports/report_zones_data.h"
 #include "core/reports/visual_report_formatter.h"
@@ -128,10 +131,10 @@ void MainWindow::connect_reports() {
                                         project_manager_->get_scale_manager().get_scale_factor());
                                 },
                                 [this]() -> std::optional<Json> {
-                                    PlotterTab* page = tab_manager_->plotter_tab();
-                                    if (page == nullptr || !page->layouts_loaded())
+                                    DesignDocument& design = project_manager_->design();
+                                    if (!design.is_open())
                                         return std::nullopt;
-                                    return page->speaker_layout_for_save();
+                                    return speaker_layout::for_document(design.speakers().layout());
                                 },
                                 [this] { return on_save(); }};
     menu_report_helper_ = new ReportMenuHelper(this, *project_manager_, sources, true);
@@ -267,7 +270,7 @@ bool MainWindow::on_new_project() {
         if (ProjectTab* browser = project_tab()) {
             browser->on_new_project();
         }
-        connect_zones_view_to_project_manager();
+        connect_thumbnail_renderer();
         const ProjectDocument* document = project_manager_->get_current_project_data();
         if (document == nullptr) {
             return false;
@@ -304,32 +307,17 @@ bool MainWindow::save_current_project() {
 }
 
 bool MainWindow::save_project_now() {
-    const ProjectDocument* open_document = project_manager_->get_current_project_data();
-    if (project_manager_->get_current_project_id().is_null() || open_document == nullptr) {
+    if (project_manager_->get_current_project_id().is_null() ||
+        project_manager_->get_current_project_data() == nullptr) {
         return false;
     }
-    ProjectDocument copy = *open_document;
-    ZonesTab* zones = zones_tab();
-    if (zones == nullptr || !zones->save_data(copy)) {
-        set_status_text(text(Messages::SAVE_FAILED));
-        return false;
-    }
-    // The stored speaker and obstruction layouts travel unchanged until the
-    // plotter page has shown them.
-    if (PlotterTab* plotter = plotter_tab(); plotter != nullptr && plotter->layouts_loaded()) {
-        copy.set("speaker_layout", plotter->speaker_layout_for_save());
-        copy.set("obstruction_layout", plotter->obstruction_layout_for_save());
-    }
-    project_manager_->current_project_data = copy;
-    // Every save refreshes the thumbnail.
-    project_manager_->zones_modified = true;
+    // The design holds everything the pages show; saving writes it as it is.
     if (!project_manager_->save_project()) {
         set_status_text(text(Messages::SAVE_FAILED));
         AlertDialog::show_error(this, QStringLiteral("Save Error"),
                                 QStringLiteral("Failed to save project."));
         return false;
     }
-    project_manager_->reset_modification_flags();
     if (const ProjectDocument* saved = project_manager_->get_current_project_data()) {
         context_manager_->set_project_context(*saved);
     }
@@ -368,7 +356,7 @@ bool MainWindow::read_project_into_pages(const Json& project_id) {
         load_failed();
         return false;
     }
-    connect_zones_view_to_project_manager();
+    connect_thumbnail_renderer();
     const ProjectDocument* document = project_manager_->get_current_project_data();
     if (document == nullptr) {
         load_failed();
@@ -412,7 +400,6 @@ void MainWindow::on_project_imported(const QString& project_id) {
     // would write the old content over the import.
     LOG_INFO(log_, "Open project {} was replaced by an import; reloading it", project_id);
     const Json id = project_manager_->get_current_project_id();
-    project_manager_->reset_modification_flags();
     if (!read_project_into_pages(id)) {
         LOG_ERROR(log_, "The imported project {} could not be reopened; closing it", project_id);
         close_open_project();
@@ -425,9 +412,7 @@ void MainWindow::on_project_imported(const QString& project_id) {
 }
 
 void MainWindow::close_open_project() {
-    project_manager_->current_project_id = nullptr;
-    project_manager_->current_project_data.reset();
-    project_manager_->reset_modification_flags();
+    project_manager_->close_project();
     context_manager_->clear_project_context();
     tab_manager_->show_home_screen();
     set_status_text(text(Messages::READY));
@@ -451,23 +436,21 @@ void MainWindow::back_to_projects() {
 
 void MainWindow::on_project_changed() {
     error_wrappers::handle_ui_errors("on_project_changed", [this] {
-        project_manager_->project_modified = true;
-        connect_zones_view_to_project_manager();
+        connect_thumbnail_renderer();
         const bool unsaved = project_manager_->has_unsaved_changes();
         set_status_text(text(unsaved ? Messages::UNSAVED_CHANGES : Messages::READY));
         tab_manager_->set_toolbar_modified(unsaved);
     });
 }
 
-void MainWindow::connect_zones_view_to_project_manager() {
-    error_wrappers::handle_ui_errors("connect_zones_view_to_project_manager", [this] {
+void MainWindow::connect_thumbnail_renderer() {
+    error_wrappers::handle_ui_errors("connect_thumbnail_renderer", [this] {
         ZonesTab* zones = zones_tab();
         if (zones == nullptr || zones->zones_view() == nullptr) {
-            LOG_WARNING(log_, "Zones view not available to connect to the project manager");
+            LOG_WARNING(log_, "Zones view not available for project thumbnails");
             return;
         }
         ZonesView* view = zones->zones_view();
-        project_manager_->set_zones_view(view);
         project_manager_->set_thumbnail_renderer([view](int width, int height) {
             return ThumbnailGenerator().generate_from_zones_view(view, width, height);
         });

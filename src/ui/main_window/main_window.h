@@ -88,7 +88,7 @@ public:
     void open_project_editor(const QString& project_name);
     // Reacts to any modification of the open project.
     void on_project_changed();
-    void connect_zones_view_to_project_manager();
+    void connect_thumbnail_renderer();
     void on_about();
 
     void save_window_settings();

@@ -1,7 +1,10 @@
 #include "ui/main_window/menu_manager.h"
 
+#include "core/document/design_document.h"
+#include "core/document/project_manager.h"
 #include "core/persistence/storage.h"
 #include "ui/main_window/error_wrappers.h"
+#include "ui/main_window/history_dialog.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/messages.h"
 #include "ui/main_window/ui_constants.h"
@@ -10,6 +13,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QUndoStack>
 
 namespace divuzez {
 
@@ -34,6 +38,7 @@ MenuManager::MenuManager(MainWindow& main_window, Storage& storage, ProjectManag
 void MenuManager::create_menu_bar() {
     error_wrappers::handle_ui_errors("create_menu_bar", [this] {
         create_file_menu();
+        create_edit_menu();
         reports_menu_ = main_window_.menuBar()->addMenu(QStringLiteral("&Reports"));
         create_help_menu();
     });
@@ -66,6 +71,36 @@ void MenuManager::create_file_menu() {
         add_command(file_menu_, QStringLiteral("E&xit"), QKeySequence(QStringLiteral("Ctrl+Q")),
                     QStringLiteral("Exit the application"));
     connect(exit, &QAction::triggered, &main_window_, &QWidget::close);
+}
+
+void MenuManager::create_edit_menu() {
+    edit_menu_ = main_window_.menuBar()->addMenu(QStringLiteral("&Edit"));
+    QUndoStack& stack = project_manager_.design().undo_stack();
+    // The actions name the step they take back or do again ("Undo Delete
+    // Zone 'Bar'") and are disabled when there is none.
+    QAction* undo = stack.createUndoAction(edit_menu_, QStringLiteral("&Undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setStatusTip(QStringLiteral("Take back the last change"));
+    edit_menu_->addAction(undo);
+    QAction* redo = stack.createRedoAction(edit_menu_, QStringLiteral("&Redo"));
+    redo->setShortcuts(
+        {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+    redo->setStatusTip(QStringLiteral("Make the last undone change again"));
+    edit_menu_->addAction(redo);
+    edit_menu_->addSeparator();
+    QAction* history = add_command(edit_menu_, QStringLiteral("&History\u2026"),
+                                   QKeySequence(QStringLiteral("Ctrl+H")),
+                                   QStringLiteral("Show every change and go back to any of them"));
+    connect(history, &QAction::triggered, this, &MenuManager::show_history);
+}
+
+void MenuManager::show_history() {
+    if (!history_dialog_) {
+        history_dialog_ = new HistoryDialog(project_manager_.design().undo_stack(), &main_window_);
+    }
+    history_dialog_->show();
+    history_dialog_->raise();
+    history_dialog_->activateWindow();
 }
 
 void MenuManager::create_help_menu() {

@@ -2,6 +2,7 @@
 
 #include "core/support/logger.h"
 
+#include <QDialog>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
@@ -12,8 +13,9 @@ class MainWindow;
 class ProjectManager;
 class Storage;
 
-// Builds the main window's menu bar (File, Reports, Help) and keeps the
-// File menu's "Recent Projects" submenu in step with the settings file.
+// Builds the main window's menu bar (File, Edit, Reports, Help) and keeps the
+// File menu's "Recent Projects" submenu in step with the settings file. The
+// Edit menu's Undo and Redo act on the open design's history on either page.
 class MenuManager : public QObject {
     Q_OBJECT
 
@@ -26,11 +28,14 @@ public:
 
     QMenu* file_menu() const { return file_menu_; }
     QMenu* recent_projects_menu() const { return recent_projects_menu_; }
+    QMenu* edit_menu() const { return edit_menu_; }
     QMenu* reports_menu() const { return reports_menu_; }
     QMenu* help_menu() const { return help_menu_; }
 
 private:
     void create_file_menu();
+    void create_edit_menu();
+    void show_history();
     void create_help_menu();
     void clear_recent_projects();
 
@@ -39,6 +44,8 @@ private:
     ProjectManager& project_manager_;
     QPointer<QMenu> file_menu_;
     QPointer<QMenu> recent_projects_menu_;
+    QPointer<QMenu> edit_menu_;
+    QPointer<QDialog> history_dialog_;
     QPointer<QMenu> reports_menu_;
     QPointer<QMenu> help_menu_;
     Logger log_;

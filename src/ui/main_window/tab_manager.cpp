@@ -1,7 +1,7 @@
 #include "ui/main_window/tab_manager.h"
 
+#include "core/document/project_manager.h"
 #include "core/geometry/scale_manager.h"
-#include "core/persistence/project_manager.h"
 #include "ui/editor/navigation_bar.h"
 #include "ui/main_window/error_wrappers.h"
 #include "ui/main_window/main_window.h"
@@ -15,7 +15,6 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -199,12 +198,8 @@ void TabManager::on_project_selected(const QString& project_id, const QString& n
     if (!zones_tab_ || !plotter_tab_) {
         return;
     }
-    // The zones page receives the project first; the plotter then lists the
-    // zones page's own records, so what it changes in a zone (its id as
-    // text, the pendant height) is saved with the zones even when the
-    // plotter page is the one shown.
+    // Both pages show the open design; neither keeps a copy of it.
     zones_tab_->set_current_project(project_id, name);
-    sync_live_zones_to_project_data();
     plotter_tab_->set_current_project(project_id, name);
 }
 
@@ -229,12 +224,8 @@ void TabManager::on_tab_changed(int index) {
         set_toolbar_active_tab(index);
         if (index == UIConstants::PLOTTER_TAB_INDEX &&
             previous_tab_index_ != UIConstants::PLOTTER_TAB_INDEX &&
-            !project_manager_.get_current_project_id().is_null()) {
-            sync_live_zones_to_project_data();
-            QTimer::singleShot(UIConstants::REFRESH_DELAY_MS, this, [this] {
-                if (plotter_tab_)
-                    plotter_tab_->refresh_zones();
-            });
+            !project_manager_.get_current_project_id().is_null() && plotter_tab_) {
+            plotter_tab_->refresh_zones();
         }
         previous_tab_index_ = index;
         if (!project_manager_.get_current_project_id().is_null() &&
@@ -245,21 +236,6 @@ void TabManager::on_tab_changed(int index) {
         LOG_ERROR(log_, "Error in tab change handler: {}", error.what());
     }
     tab_changing_ = false;
-}
-
-void TabManager::sync_live_zones_to_project_data() {
-    try {
-        ProjectDocument* document = project_manager_.get_current_project_data();
-        if (!zones_tab_ || document == nullptr) {
-            return;
-        }
-        const ZonesView* view = zones_tab_->zones_view();
-        document->set_zones_data(ZonesData(view->scale_manager().get_scale_factor(),
-                                           view->background_manager().get_background_path(),
-                                           view->zones(), ZonesData::KeyOrder::ZonesFirst));
-    } catch (const std::exception& error) {
-        LOG_ERROR(log_, "Error syncing live zones to project data: {}", error.what());
-    }
 }
 
 QList<NavigationBar*> TabManager::toolbars() const {

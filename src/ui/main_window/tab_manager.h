@@ -106,9 +106,6 @@ private:
     // the zones page's records) to the plotter page, building them first.
     void on_project_selected(const QString& project_id, const QString& name);
     QList<NavigationBar*> toolbars() const;
-    // Puts the zones as drawn now into the open document (in memory), so
-    // the plotter page shows them without a save.
-    void sync_live_zones_to_project_data();
 
     MainWindow& main_window_;
     Storage& storage_;

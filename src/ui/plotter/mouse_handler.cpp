@@ -1,5 +1,6 @@
 #include "ui/plotter/mouse_handler.h"
 
+#include "core/document/design_document.h"
 #include "core/plotter/grid_snapper.h"
 #include "core/plotter/json_fields.h"
 #include "core/plotter/obstruction_data_manager.h"
@@ -63,9 +64,14 @@ bool MouseHandler::place_obstruction(const QPointF& world) {
         return false;
     ObstructionDataManager* obstructions = view_->obstruction_manager();
     const std::optional<double> size = placement->obstruction_size_override();
-    const QString id = obstructions->add_obstruction(world.x(), world.y(),
-                                                     placement->get_current_obstruction_type(),
-                                                     size && *size > 0 ? size : std::nullopt);
+    const QString type = placement->get_current_obstruction_type();
+    QString id;
+    view_->document().edit_obstructions(
+        view_->current_zone() ? view_->current_zone()->id_text() : QString(),
+        QStringLiteral("Add %1").arg(type), [&] {
+            id = obstructions->add_obstruction(world.x(), world.y(), type,
+                                               size && *size > 0 ? size : std::nullopt);
+        });
     if (!id.isEmpty()) {
         view_->set_obstruction_selection(id);
         emit obstruction_selected(id);
@@ -112,6 +118,8 @@ bool MouseHandler::pick_obstruction(const QPointF& world) {
         view_->select_speaker_by_click(QString(), false);
         emit speaker_selected(QString());
     }
+    const Json* record = obstructions->get_selected_obstruction();
+    drag_before_ = record ? *record : Json();
     dragging_obstruction_ = true;
     emit cursor_change(Qt::ClosedHandCursor);
     view_->request_repaint();
@@ -132,6 +140,7 @@ bool MouseHandler::pick_speaker(const QPointF& world, bool multi) {
         emit speaker_selected(view_->selected_speaker_id());
         if (!view_->selected_obstruction_id().isEmpty())
             deselect_obstruction();
+        drag_before_ = record;
         dragging_speaker_ = true;
         emit cursor_change(Qt::ClosedHandCursor);
         view_->request_repaint();
@@ -229,16 +238,42 @@ bool MouseHandler::handle_mouse_release(QMouseEvent* event) {
     if (dragging_obstruction_) {
         dragging_obstruction_ = false;
         emit cursor_change(Qt::ArrowCursor);
+        finish_obstruction_drag();
         emit obstruction_layout_changed();
         return true;
     }
     if (dragging_speaker_) {
         dragging_speaker_ = false;
         emit cursor_change(Qt::ArrowCursor);
+        finish_speaker_drag();
         emit speaker_layout_changed();
         return true;
     }
     return false;
+}
+
+void MouseHandler::finish_speaker_drag() {
+    const Json* record = view_->speaker_data_manager()->get_speaker(view_->selected_speaker_id());
+    if (record == nullptr || !view_->current_zone() || !drag_before_.is_object() ||
+        *record == drag_before_)
+        return;
+    RecordChanges moved;
+    moved.add(view_->selected_speaker_id().toStdString(), 0, drag_before_, *record);
+    view_->document().record_speaker_changes(view_->current_zone()->id_text(),
+                                             QStringLiteral("Move Speaker"), std::move(moved));
+    drag_before_ = Json();
+}
+
+void MouseHandler::finish_obstruction_drag() {
+    const Json* record = view_->obstruction_manager()->get_selected_obstruction();
+    if (record == nullptr || !view_->current_zone() || !drag_before_.is_object() ||
+        *record == drag_before_)
+        return;
+    RecordChanges moved;
+    moved.add(view_->selected_obstruction_id().toStdString(), 0, drag_before_, *record);
+    view_->document().record_obstruction_changes(
+        view_->current_zone()->id_text(), QStringLiteral("Move Obstruction"), std::move(moved));
+    drag_before_ = Json();
 }
 
 void MouseHandler::finish_rubber_band(const QPoint& screen) {

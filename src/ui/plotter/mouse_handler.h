@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/support/json_io.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QPointF>
@@ -61,10 +63,15 @@ private:
     // A distance of `screen_pixels` at the view's zoom, in world units.
     double world_distance(double screen_pixels) const;
     void deselect_obstruction();
+    // Records the finished drag of a speaker or obstruction as one step.
+    void finish_speaker_drag();
+    void finish_obstruction_drag();
 
     SpeakerView* view_ = nullptr;
     bool dragging_speaker_ = false;
     bool dragging_obstruction_ = false;
+    // The dragged record as it was when the drag began.
+    Json drag_before_;
     bool band_active_ = false;
     bool band_additive_ = false;
     QPoint band_start_;

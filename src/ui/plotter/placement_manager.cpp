@@ -1,6 +1,7 @@
 #include "ui/plotter/placement_manager.h"
 
 #include "core/acoustics/speaker_profile.h"
+#include "core/document/design_document.h"
 #include "core/plotter/grid_snapper.h"
 #include "core/plotter/obstruction_data_manager.h"
 #include "core/plotter/obstruction_types.h"
@@ -93,9 +94,11 @@ bool PlacementManager::handle_placement_click(double x, double y) {
         return false;
     }
     SpeakerDataManager* speakers = view_->speaker_data_manager();
-    speakers->push_undo_snapshot();
-    const QString id =
-        speakers->add_speaker(snapped.x(), snapped.y(), view_->current_zone()->id_text());
+    const QString zone_id = view_->current_zone()->id_text();
+    QString id;
+    view_->document().edit_speakers(zone_id, QStringLiteral("Place Speaker"), [&] {
+        id = speakers->add_speaker(snapped.x(), snapped.y(), zone_id);
+    });
     if (id.isEmpty()) {
         emit status_message(QStringLiteral("Failed to place speaker"));
         return false;

@@ -1,8 +1,9 @@
 #include "ui/plotter/plotter_tab.h"
 
 #include "core/acoustics/speaker_profile_manager.h"
+#include "core/document/design_document.h"
+#include "core/document/project_manager.h"
 #include "core/persistence/project_document.h"
-#include "core/persistence/project_manager.h"
 #include "core/persistence/storage.h"
 #include "core/plotter/auto_layout_manager.h"
 #include "core/plotter/obstruction_data_manager.h"
@@ -43,7 +44,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -84,7 +84,7 @@ PlotterTab::PlotterTab(Storage& storage, ProjectManager& project_manager, QWidge
     profile_data_manager_ = open_profile_library(storage_, log_);
 
     toolbar_ = new ToolbarWidget(this);
-    speaker_view_ = new SpeakerView(&project_manager_.get_scale_manager(), this);
+    speaker_view_ = new SpeakerView(project_manager_.design(), this);
     auto_layout_manager_ =
         std::make_unique<AutoLayoutManager>(&speaker_view_->acoustic_grid_manager());
     speaker_view_->set_auto_layout_manager(auto_layout_manager_.get());
@@ -130,7 +130,6 @@ PlotterTab::PlotterTab(Storage& storage, ProjectManager& project_manager, QWidge
     page->addWidget(status_host);
 
     connect_components();
-    bind_shortcuts();
 }
 
 PlotterTab::~PlotterTab() = default;
@@ -252,23 +251,20 @@ void PlotterTab::connect_components() {
             &PlotterTab::on_speaker_property);
     connect(obstruction_panel_, &ObstructionPropertiesPanel::property_changed, this,
             &PlotterTab::on_obstruction_property);
-    connect(zone_panel_, &PlotterZonePanel::pendant_height_changed, this, [this] {
-        project_manager_.project_modified = true;
-        emit speaker_layout_changed();
+    connect(zone_panel_, &PlotterZonePanel::pendant_height_changed, this,
+            [this] { emit speaker_layout_changed(); });
+
+    // The plotter shows the design as it is now, whoever changed it.
+    DesignDocument& design = project_manager_.design();
+    connect(&design, &DesignDocument::zones_changed, this, &PlotterTab::refresh_zones);
+    connect(&design, &DesignDocument::zone_changed, this, &PlotterTab::on_design_zone_changed);
+    connect(&design, &DesignDocument::floor_plan_changed, this, &PlotterTab::show_floor_plan);
+    connect(&design, &DesignDocument::scale_changed, this, [this] {
+        speaker_view_->heatmap_renderer().invalidate_cache();
+        speaker_view_->request_repaint();
     });
     connect(profile_ui_manager_, &SpeakerProfileUIManager::profile_library_changed, zone_panel_,
             &PlotterZonePanel::populate_profiles);
-}
-
-void PlotterTab::bind_shortcuts() {
-    // Save stays with the window's File > Save, which also writes the layouts.
-    const auto bind = [this](QKeySequence::StandardKey key, bool undo) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, undo] { undo_or_redo(undo); });
-    };
-    bind(QKeySequence::Undo, true);
-    bind(QKeySequence::Redo, false);
 }
 
 NavigationBar* PlotterTab::toolbar() const {
@@ -295,29 +291,38 @@ ProjectDocument* PlotterTab::document() const {
     return document_attached_ ? project_manager_.get_current_project_data() : nullptr;
 }
 
+QString PlotterTab::property_label(const QString& name) {
+    if (name == QLatin1String("power"))
+        return QStringLiteral("Power");
+    if (name == QLatin1String("mounting_height"))
+        return QStringLiteral("Height");
+    if (name == QLatin1String("radius"))
+        return QStringLiteral("Size");
+    if (name == QLatin1String("notes"))
+        return QStringLiteral("Notes");
+    return name;
+}
+
 // --- project and zones ----------------------------------------------------------
 
 void PlotterTab::set_current_project(const QString& project_id, const QString& project_name) {
     current_project_id_ = project_id;
     speaker_view_->clear_zone();
     speaker_view_->background_manager().clear_background();
-    speaker_view_->set_layout_data(Json::object());
-    speaker_view_->obstruction_manager()->load_obstructions(Json::object());
     speaker_view_->set_selected_speaker_id(QString());
     zone_selection_manager_->load_zones({});
     zone_selection_manager_->clear_selection();
     profile_ui_manager_->clear_selection();
     speaker_panel_->clear();
     obstruction_panel_->clear();
-    layouts_loaded_ = false;
     document_attached_ = false;
     right_panel_->setCurrentIndex(PANEL_EMPTY);
     set_status(project_name.isEmpty() ? QStringLiteral("No project selected")
                                       : QStringLiteral("Project: %1").arg(project_name));
-    if (!project_id.isEmpty())
+    if (!project_id.isEmpty()) {
+        show_floor_plan();
         load_zones_for_project(project_id);
-    project_manager_.project_modified = false;
-    project_manager_.zones_modified = false;
+    }
     update_summary();
 }
 
@@ -365,7 +370,6 @@ void PlotterTab::refresh_zones() {
 
 void PlotterTab::on_zone_selected(const ZoneRecord& zone) {
     try {
-        load_layouts_once();
         speaker_view_->set_current_zone(zone);
         show_coverage_now();
         right_panel_->setCurrentIndex(PANEL_ZONE);
@@ -380,21 +384,32 @@ void PlotterTab::on_zone_selected(const ZoneRecord& zone) {
     }
 }
 
-void PlotterTab::load_layouts_once() {
-    const ProjectDocument* attached = document();
-    if (layouts_loaded_ || attached == nullptr)
+void PlotterTab::show_floor_plan() {
+    const std::optional<QString> path = project_manager_.design().floor_plan_path();
+    BackgroundManager& background = speaker_view_->background_manager();
+    if (!path || path->isEmpty() || !QFileInfo::exists(*path)) {
+        if (background.has_background()) {
+            background.clear_background();
+            speaker_view_->request_repaint();
+        }
         return;
-    if (const ZonesData* zones = attached->zones_data()) {
-        const QString path = zones->background_path().value_or(QString());
-        if (!path.isEmpty() && QFileInfo::exists(path) && !speaker_view_->load_background(path))
-            set_status(QStringLiteral("Floor plan not shown: %1")
-                           .arg(speaker_view_->background_manager().last_error()));
     }
-    if (attached->contains("speaker_layout"))
-        speaker_view_->load_speaker_layout(attached->value("speaker_layout"));
-    if (attached->contains("obstruction_layout"))
-        speaker_view_->load_obstruction_layout(attached->value("obstruction_layout"));
-    layouts_loaded_ = true;
+    if (!speaker_view_->load_background(*path))
+        set_status(QStringLiteral("Floor plan not shown: %1").arg(background.last_error()));
+    speaker_view_->request_repaint();
+}
+
+void PlotterTab::on_design_zone_changed(const QString& zone_id) {
+    const std::optional<ZoneRecord> shown = speaker_view_->current_zone();
+    if (shown && shown->id_text() == zone_id) {
+        // The same record, changed: heights, outline or target moved the
+        // grid, the coverage and the panel's figures.
+        speaker_view_->set_current_zone(shown);
+        speaker_view_->heatmap_renderer().invalidate_cache();
+        zone_panel_->show_zone(*shown);
+        zone_panel_->update_preview();
+    }
+    refresh_zones();
 }
 
 void PlotterTab::show_coverage_now() {
@@ -487,12 +502,18 @@ void PlotterTab::on_speaker_property(const QString& id, const QString& name, con
             delete_selected_speakers();
             return;
         }
-        // A power or height edit can be taken back like a placement.
         SpeakerDataManager* speakers = speaker_view_->speaker_data_manager();
-        if (speakers->get_speaker(id) == nullptr)
+        const Json* record = speakers->get_speaker(id);
+        const auto& zone = speaker_view_->current_zone();
+        if (record == nullptr || !zone)
             return;
-        speakers->push_undo_snapshot();
+        const Json before = *record;
         if (speakers->update_speaker(id, name, value)) {
+            RecordChanges changed;
+            changed.add(id.toStdString(), 0, before, *speakers->get_speaker(id));
+            project_manager_.design().record_speaker_changes(
+                zone->id_text(), QStringLiteral("Change Speaker %1").arg(property_label(name)),
+                std::move(changed));
             speaker_view_->heatmap_renderer().invalidate_cache();
             speaker_view_->request_repaint();
             mark_speakers_changed();
@@ -510,7 +531,16 @@ void PlotterTab::on_obstruction_property(const QString& id, const QString& name,
             mark_obstructions_changed();
             return;
         }
-        if (speaker_view_->obstruction_manager()->update_obstruction(id, name, value)) {
+        const auto& zone = speaker_view_->current_zone();
+        if (!zone)
+            return;
+        bool updated = false;
+        project_manager_.design().edit_obstructions(
+            zone->id_text(), QStringLiteral("Change Obstruction %1").arg(property_label(name)),
+            [&] {
+                updated = speaker_view_->obstruction_manager()->update_obstruction(id, name, value);
+            });
+        if (updated) {
             speaker_view_->request_repaint();
             mark_obstructions_changed();
         }
@@ -536,8 +566,6 @@ void PlotterTab::open_auto_layout_dialog() {
     const std::optional<AutoLayoutChoice> choice = dialog.get_result();
     if (!choice)
         return;
-    // Replacing a zone's speakers is undoable like every other change.
-    speaker_view_->speaker_data_manager()->push_undo_snapshot();
     speaker_view_->set_grid_type(choice->grid_type);
     speaker_view_->run_auto_layout(target, &choice->profile, choice->overlap_pct,
                                    choice->layout_method);
@@ -621,27 +649,12 @@ void PlotterTab::show_spl_display() {
     spl_legend_->set_range(display.ramp.low_db, display.ramp.high_db);
 }
 
-void PlotterTab::undo_or_redo(bool undo) {
-    SpeakerDataManager* speakers = speaker_view_->speaker_data_manager();
-    const bool done = undo ? speakers->undo() : speakers->redo();
-    if (!done) {
-        QApplication::beep();
-        return;
-    }
-    speaker_view_->heatmap_renderer().invalidate_cache();
-    if (speaker_view_->current_zone())
-        right_panel_->setCurrentIndex(PANEL_ZONE);
-    mark_speakers_changed();
-}
-
 void PlotterTab::mark_speakers_changed() {
-    project_manager_.project_modified = true;
     update_summary();
     emit speaker_layout_changed();
 }
 
 void PlotterTab::mark_obstructions_changed() {
-    project_manager_.project_modified = true;
     emit obstruction_layout_changed();
 }
 
@@ -665,14 +678,6 @@ void PlotterTab::set_status(const QString& text) {
 
 // --- saving -----------------------------------------------------------------------
 
-Json PlotterTab::speaker_layout_for_save() const {
-    return speaker_layout::for_document(speaker_view_->layout_data());
-}
-
-Json PlotterTab::obstruction_layout_for_save() const {
-    return speaker_view_->get_obstruction_layout();
-}
-
 bool PlotterTab::on_save_layout() {
     if (project_manager_.get_current_project_id().is_null()) {
         AlertDialog::show_warning(
@@ -686,35 +691,12 @@ bool PlotterTab::on_save_layout() {
         set_status(QStringLiteral("Layout saved successfully"));
         return true;
     }
-    try {
-        // Until a zone was opened here the view holds none of the project's
-        // layouts; the stored ones are saved as they are.
-        if (layouts_loaded_ && !project_manager_.update_project_data(
-                                   speaker_layout_for_save(), QStringLiteral("speaker_layout"))) {
-            AlertDialog::show_error(this, QStringLiteral("Error"),
-                                    QStringLiteral("Failed to update speaker layout data"));
-            return false;
-        }
-        if (layouts_loaded_ &&
-            !project_manager_.update_project_data(obstruction_layout_for_save(),
-                                                  QStringLiteral("obstruction_layout"))) {
-            AlertDialog::show_error(this, QStringLiteral("Error"),
-                                    QStringLiteral("Failed to update obstruction layout data"));
-            return false;
-        }
-        if (!project_manager_.save_project()) {
-            set_status(QStringLiteral("Failed to save layout"));
-            return false;
-        }
-        set_status(QStringLiteral("Layout saved successfully"));
-        project_manager_.project_modified = false;
-        return true;
-    } catch (const std::exception& error) {
-        LOG_ERROR(log_, "Error saving layout: {}", error.what());
-        AlertDialog::show_error(this, QStringLiteral("Error"),
-                                QStringLiteral("Failed to save layout: %1").arg(error.what()));
+    if (!project_manager_.save_project()) {
+        set_status(QStringLiteral("Failed to save layout"));
         return false;
     }
+    set_status(QStringLiteral("Layout saved successfully"));
+    return true;
 }
 
 } // namespace divuzez

@@ -33,8 +33,8 @@ class ZoneSelectionManager;
 // The editor's "Speaker Plotter" page: the zone tree on the left, the
 // speaker view in the middle, a right panel that follows the selection (a
 // prompt, the zone's layout controls, one speaker, several speakers, one
-// obstruction) and the plotter toolbar on top. It reads the zones, floor plan
-// and layouts from the open project and writes the layouts back into it.
+// obstruction) and the plotter toolbar on top. It shows the open design and
+// follows its changes, wherever they were made.
 class PlotterTab : public EditorPage {
     Q_OBJECT
 
@@ -76,15 +76,6 @@ public:
     void set_ui_enabled(bool enabled);
     bool has_unsaved_changes() const;
 
-    // Whether the open project's floor plan and layouts have been handed to
-    // the speaker view (on the first zone selection); until then the stored
-    // layouts are the project's.
-    bool layouts_loaded() const { return layouts_loaded_; }
-    // The layouts as they are saved: zones without speakers left out, every
-    // visited zone's obstructions kept.
-    Json speaker_layout_for_save() const;
-    Json obstruction_layout_for_save() const;
-
 signals:
     void speaker_layout_changed();
     void obstruction_layout_changed();
@@ -95,11 +86,14 @@ private:
     QWidget* build_right_panel();
     QWidget* build_multi_selection_page();
     void connect_components();
-    void bind_shortcuts();
 
     ProjectDocument* document() const;
     void on_zone_selected(const ZoneRecord& zone);
-    void load_layouts_once();
+    // Shows the design's floor plan in the speaker view.
+    void show_floor_plan();
+    void on_design_zone_changed(const QString& zone_id);
+    // How a property is named in an undo step ("Power" for `power`).
+    static QString property_label(const QString& name);
     void show_coverage_now();
     void on_zone_selection_cleared();
     void on_selection_changed(const QStringList& ids);
@@ -118,7 +112,6 @@ private:
     void show_legend(const QString& mode);
     // The sound level map's figures in the zone panel and its key.
     void show_spl_display();
-    void undo_or_redo(bool undo);
     void mark_speakers_changed();
     void mark_obstructions_changed();
     void update_summary();
@@ -130,7 +123,6 @@ private:
     std::unique_ptr<AutoLayoutManager> auto_layout_manager_;
     QString current_project_id_;
     bool document_attached_ = false;
-    bool layouts_loaded_ = false;
     bool refreshing_ = false;
 
     ToolbarWidget* toolbar_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/plotter/plotter_zone_panel.h"
 
 #include "core/acoustics/speaker_profile_manager.h"
+#include "core/document/design_document.h"
 #include "core/plotter/auto_layout_manager.h"
 #include "core/plotter/speaker_data_manager.h"
 #include "core/rendering/heatmap_renderer.h"
@@ -335,7 +336,6 @@ void PlotterZonePanel::generate_layout() {
                            QStringLiteral("Place Speakers"));
     if (!confirmed)
         return;
-    view_->speaker_data_manager()->push_undo_snapshot();
     view_->set_grid_type(choices_->grid_type());
     view_->run_auto_layout(target, &chosen, choices_->overlap_pct(), choices_->layout_method());
     // The button that had the focus is hidden now that a speaker is shown;
@@ -347,7 +347,9 @@ void PlotterZonePanel::on_pendant_height_edited(double height) {
     auto zone = view_->current_zone();
     if (!zone)
         return;
-    zone->set("pendant_height", height);
+    view_->document().set_zone_fields(zone->id_text(), Json{{"pendant_height", height}},
+                                      QStringLiteral("Change Pendant Height of '%1'")
+                                          .arg(zone_name_or(*zone, QStringLiteral("Zone"))));
     view_->speaker_data_manager()->set_zone_pendant_height(height);
     view_->heatmap_renderer().invalidate_cache();
     view_->request_repaint();

@@ -1,6 +1,7 @@
 #include "ui/plotter/speaker_view.h"
 
 #include "core/acoustics/speaker_profile.h"
+#include "core/document/design_document.h"
 #include "core/geometry/geometry_utils.h"
 #include "core/geometry/scale_manager.h"
 #include "core/plotter/acoustic_grid_manager.h"
@@ -33,18 +34,24 @@ namespace {
 const QColor BAND_COLOR{0, 120, 215};
 constexpr int BAND_FILL_ALPHA = 30;
 
+// "Delete Speaker", "Delete 3 Speakers".
+QString speaker_count_text(const char* verb, qsizetype count) {
+    return count == 1 ? QStringLiteral("%1 Speaker").arg(QLatin1String(verb))
+                      : QStringLiteral("%1 %2 Speakers").arg(QLatin1String(verb)).arg(count);
+}
+
 } // namespace
 
-SpeakerView::SpeakerView(ScaleManager* scale_manager, QWidget* parent)
-    : QWidget(parent), scale_manager_(scale_manager), log_(get_logger("speaker_view")) {
+SpeakerView::SpeakerView(DesignDocument& document, QWidget* parent)
+    : QWidget(parent), document_(document), scale_manager_(&document.scale()),
+      log_(get_logger("speaker_view")) {
     background_manager_ = std::make_unique<BackgroundManager>(this);
-    obstruction_manager_ = new ObstructionDataManager(scale_manager_, this);
+    obstruction_manager_ = &document_.obstructions();
     zone_renderer_ = std::make_unique<ZoneRenderer>();
     speaker_renderer_ = std::make_unique<SpeakerRenderer>(*scale_manager_);
     coverage_manager_ = new CoverageManager(this);
     viewport_ = new ViewportManager(this);
-    speaker_data_manager_ = new SpeakerDataManager(this);
-    obstruction_manager_->set_speaker_data_manager(speaker_data_manager_);
+    speaker_data_manager_ = &document_.speakers();
     acoustic_grid_manager_ = std::make_unique<AcousticGridManager>(scale_manager_);
     grid_snapper_ = std::make_unique<GridSnapper>(acoustic_grid_manager_.get());
     grid_renderer_ = std::make_unique<GridRenderer>(grid_snapper_.get());
@@ -88,8 +95,12 @@ void SpeakerView::connect_components() {
         announce_selection();
         request_repaint();
     });
-    connect(speaker_data_manager_, &SpeakerDataManager::layout_loaded, this, [this] {
-        coverage_manager_->handle_layout_loaded();
+    connect(speaker_data_manager_, &SpeakerDataManager::layout_loaded, this,
+            &SpeakerView::on_layout_replaced);
+    connect(obstruction_manager_, &ObstructionDataManager::layout_changed, this, [this] {
+        if (!selected_obstruction_id_.isEmpty() &&
+            obstruction_manager_->selected_obstruction_id().isEmpty())
+            set_obstruction_selection(QString());
         request_repaint();
     });
 
@@ -235,49 +246,41 @@ Json SpeakerView::layout_data() const {
     return speaker_data_manager_->get_layout_data();
 }
 
-void SpeakerView::set_layout_data(const Json& layout) {
-    speaker_data_manager_->load_speaker_layout(layout);
-}
-
-bool SpeakerView::load_speaker_layout(const Json& layout) {
-    return speaker_data_manager_->load_speaker_layout(layout);
-}
-
-bool SpeakerView::load_obstruction_layout(const Json& layout) {
-    const bool loaded = obstruction_manager_->load_obstructions(layout);
-    if (loaded && current_zone_)
-        obstruction_manager_->set_current_zone(current_zone_->id_text());
-    selected_obstruction_id_.clear();
-    request_repaint();
-    return loaded;
-}
-
 const Json& SpeakerView::get_obstruction_layout() const {
     return obstruction_manager_->zone_obstructions();
 }
 
 void SpeakerView::delete_selected_speakers() {
-    if (selected_speaker_ids_.isEmpty())
+    if (selected_speaker_ids_.isEmpty() || !current_zone_)
         return;
-    speaker_data_manager_->push_undo_snapshot();
     // Removing a speaker updates the selection, so work on a copy.
     const QStringList doomed = selected_speaker_ids_;
-    for (const QString& id : doomed)
-        speaker_data_manager_->remove_speaker(id);
+    document_.edit_speakers(current_zone_->id_text(), speaker_count_text("Delete", doomed.size()),
+                            [&] {
+                                for (const QString& id : doomed)
+                                    speaker_data_manager_->remove_speaker(id);
+                            });
     heatmap_renderer_->invalidate_cache();
 }
 
 void SpeakerView::clear_all_speakers() {
     if (!current_zone_)
         return;
-    speaker_data_manager_->push_undo_snapshot();
-    speaker_data_manager_->clear_speakers();
+    document_.edit_speakers(current_zone_->id_text(),
+                            QStringLiteral("Clear Speakers in '%1'")
+                                .arg(current_zone_->name_or(QStringLiteral("Zone"))),
+                            [this] { speaker_data_manager_->clear_speakers(); });
     heatmap_renderer_->invalidate_cache();
 }
 
 bool SpeakerView::delete_selected_obstruction() {
     const QString id = obstruction_manager_->selected_obstruction_id();
-    if (id.isEmpty() || !obstruction_manager_->remove_obstruction(id))
+    if (id.isEmpty() || !current_zone_)
+        return false;
+    bool removed = false;
+    document_.edit_obstructions(current_zone_->id_text(), QStringLiteral("Delete Obstruction"),
+                                [&] { removed = obstruction_manager_->remove_obstruction(id); });
+    if (!removed)
         return false;
     set_obstruction_selection(QString());
     request_repaint();
@@ -296,11 +299,15 @@ void SpeakerView::run_auto_layout(const ZoneRecord& zone, const SpeakerProfile* 
     if (positions.empty())
         return;
     const QString zone_id = zone.id_text();
-    const Json existing = speaker_data_manager_->get_zone_speakers(zone_id);
-    for (const auto& item : existing.items())
-        speaker_data_manager_->remove_speaker(QString::fromStdString(item.key()));
-    for (const QPointF& point : positions)
-        speaker_data_manager_->add_speaker(point.x(), point.y(), zone_id);
+    document_.edit_speakers(
+        zone_id,
+        QStringLiteral("Generate Layout in '%1'").arg(zone.name_or(QStringLiteral("Zone"))), [&] {
+            const Json existing = speaker_data_manager_->get_zone_speakers(zone_id);
+            for (const auto& item : existing.items())
+                speaker_data_manager_->remove_speaker(QString::fromStdString(item.key()));
+            for (const QPointF& point : positions)
+                speaker_data_manager_->add_speaker(point.x(), point.y(), zone_id);
+        });
     heatmap_renderer_->invalidate_cache();
     request_repaint();
 }
@@ -446,6 +453,19 @@ void SpeakerView::on_speaker_added(const QString& speaker_id) {
     heatmap_renderer_->invalidate_cache();
     request_repaint();
     notify_speaker_change();
+}
+
+void SpeakerView::on_layout_replaced() {
+    const Json& speakers = speaker_data_manager_->current_speakers();
+    const qsizetype before = selected_speaker_ids_.size();
+    selected_speaker_ids_.removeIf(
+        [&](const QString& id) { return !speakers.contains(id.toStdString()); });
+    if (selected_speaker_ids_.size() != before)
+        announce_selection();
+    coverage_manager_->handle_layout_loaded();
+    heatmap_renderer_->invalidate_cache();
+    request_repaint();
+    emit speaker_layout_changed();
 }
 
 void SpeakerView::on_speaker_removed(const QString& speaker_id) {

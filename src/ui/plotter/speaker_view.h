@@ -19,6 +19,7 @@ class AcousticGridManager;
 class AutoLayoutManager;
 class BackgroundManager;
 class CoverageManager;
+class DesignDocument;
 class GridRenderer;
 class GridSnapper;
 class HeatmapRenderer;
@@ -41,9 +42,9 @@ class ZoneRenderer;
 // and heatmap, in world coordinates (floor-plan pixels) mapped to the widget
 // by the viewport.
 //
-// Speaker and obstruction changes made here are announced with
-// speaker_layout_changed / obstruction_layout_changed; the owning page marks
-// the project modified on them.
+// The speakers and obstructions are the design's (its data managers); every
+// change made here is recorded in the design's history and announced with
+// speaker_layout_changed / obstruction_layout_changed.
 class SpeakerView : public QWidget {
     Q_OBJECT
 
@@ -54,7 +55,7 @@ public:
     static inline const QString VIZ_HEATMAP = QStringLiteral("heatmap");
     static inline const QString VIZ_SPL = QStringLiteral("spl");
 
-    explicit SpeakerView(ScaleManager* scale_manager, QWidget* parent = nullptr);
+    explicit SpeakerView(DesignDocument& document, QWidget* parent = nullptr);
     ~SpeakerView() override;
 
     // Zone. Making the zone that is already current (same id) current again
@@ -78,7 +79,8 @@ public:
     // without points gives `without_outline`, no zone gives false.
     bool point_in_current_zone(const QPointF& world, bool without_outline) const;
 
-    // Owned components.
+    // The design shown, and the owned components.
+    DesignDocument& document() const { return document_; }
     ScaleManager& scale_manager() const { return *scale_manager_; }
     PlacementManager* placement_manager() const { return placement_manager_; }
     MouseHandler* mouse_handler() const { return mouse_handler_; }
@@ -97,19 +99,15 @@ public:
     // Speakers and obstructions.
     Json speakers() const;
     Json layout_data() const;
-    // Replaces the whole speaker layout (an empty layout empties it).
-    void set_layout_data(const Json& layout);
-    bool load_speaker_layout(const Json& layout);
-    bool load_obstruction_layout(const Json& layout);
     const Json& get_obstruction_layout() const;
-    // Both push one undo snapshot first (nothing happens without a selection
-    // or a zone).
+    // Each is one undoable step (nothing happens without a selection or a
+    // zone).
     void delete_selected_speakers();
     void clear_all_speakers();
     bool delete_selected_obstruction();
 
     // Automatic layout: replaces the zone's speakers with a grid of `profile`
-    // (the view's profile when null). No undo snapshot is taken here.
+    // (the view's profile when null), as one undoable step.
     void run_auto_layout(const ZoneRecord& zone, const SpeakerProfile* profile,
                          std::optional<double> overlap_pct = std::nullopt,
                          const QString& layout_method = QString());
@@ -198,9 +196,13 @@ private:
     void announce_selection();
     void on_speaker_added(const QString& speaker_id);
     void on_speaker_removed(const QString& speaker_id);
+    // A command changed the layout (an undo, a deleted zone): selections of
+    // speakers that are gone are dropped and the pictures drawn again.
+    void on_layout_replaced();
     void paint_world(QPainter& painter) const;
     void paint_rubber_band(QPainter& painter) const;
 
+    DesignDocument& document_;
     ScaleManager* scale_manager_;
     std::unique_ptr<BackgroundManager> background_manager_;
     ObstructionDataManager* obstruction_manager_ = nullptr;

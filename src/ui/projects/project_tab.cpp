@@ -1,7 +1,7 @@
 #include "ui/projects/project_tab.h"
 
+#include "core/document/project_manager.h"
 #include "core/persistence/project_id.h"
-#include "core/persistence/project_manager.h"
 #include "core/persistence/storage.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/project_dialog_style.h"
@@ -253,7 +253,7 @@ void ProjectTab::set_project_buttons_enabled(bool enabled) {
 }
 
 bool ProjectTab::is_open_project(const QString& project_id) const {
-    const std::optional<QString> open = project_id_stem(project_manager_.current_project_id);
+    const std::optional<QString> open = project_id_stem(project_manager_.get_current_project_id());
     return open && *open == project_id;
 }
 

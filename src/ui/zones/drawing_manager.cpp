@@ -15,8 +15,9 @@ const std::array<QColor, 6> DrawingManager::ZONE_COLORS = {
     QColor(200, 255, 200, 100), QColor(200, 200, 255, 100), QColor(255, 200, 200, 100),
     QColor(255, 255, 200, 100), QColor(255, 230, 200, 100), QColor(240, 200, 240, 100)};
 
-DrawingManager::DrawingManager(ScaleManager& scale_manager, QWidget* view, QList<ZoneRecord>& zones,
-                               const GridManager& grid, std::function<void()> on_zone_created)
+DrawingManager::DrawingManager(ScaleManager& scale_manager, QWidget* view,
+                               const QList<ZoneRecord>& zones, const GridManager& grid,
+                               std::function<void()> on_zone_created)
     : scale_manager_(scale_manager), view_(view), zones_(zones), grid_(grid),
       on_zone_created_(std::move(on_zone_created)), log_(get_logger("drawing_manager")) {}
 
@@ -35,7 +36,6 @@ bool DrawingManager::start_zone_drawing() {
     current_points_.clear();
     selected_point_.reset();
     is_dragging_ = false;
-    undo_stack_.clear();
     LOG_INFO(log_, "Started zone drawing mode");
     return true;
 }
@@ -50,18 +50,17 @@ void DrawingManager::add_point(double x, double y) {
         return;
     }
     current_points_.append(snapped(QPointF(x, y)));
-    undo_stack_.append(AddPoint{int(current_points_.size() - 1)});
     repaint();
 }
 
-std::pair<bool, std::optional<int>> DrawingManager::finish_drawing() {
+std::optional<ZoneRecord> DrawingManager::finish_drawing() {
     if (current_points_.size() < 3) {
         LOG_WARNING(log_, "Cannot finish drawing: need at least 3 points");
-        return {false, std::nullopt};
+        return std::nullopt;
     }
     if (!drawing_zone_) {
         LOG_WARNING(log_, "Cannot finish drawing: not in drawing mode");
-        return {false, std::nullopt};
+        return std::nullopt;
     }
     try {
         const int before = int(zones_.size());
@@ -78,18 +77,17 @@ std::pair<bool, std::optional<int>> DrawingManager::finish_drawing() {
             area = zone.area_at_scale(scale_manager_.get_scale_factor());
         }
         zone.set_area(area);
-        zones_.append(zone);
         drawing_zone_ = false;
         current_points_.clear();
         if (on_zone_created_) {
             on_zone_created_();
         }
-        return {true, before};
+        return zone;
     } catch (const std::exception& error) {
         LOG_ERROR(log_, "Error finishing drawing: {}", error.what());
         drawing_zone_ = false;
         current_points_.clear();
-        return {false, std::nullopt};
+        return std::nullopt;
     }
 }
 
@@ -99,7 +97,6 @@ bool DrawingManager::cancel_drawing() {
     }
     drawing_zone_ = false;
     current_points_.clear();
-    undo_stack_.clear();
     return true;
 }
 
@@ -137,7 +134,7 @@ bool DrawingManager::select_point_at_position(QPointF pos) {
         return false;
     }
     selected_point_ = picked;
-    drag_origin_ = zones_[picked->first].points().value(picked->second);
+    drag_before_ = ZoneFields::capture(zones_[picked->first], {"points", "area"});
     is_dragging_ = true;
     return true;
 }
@@ -158,8 +155,8 @@ bool DrawingManager::drag_point_to(double x, double y) {
     if (!selected_point_ || selected_point_->first >= zones_.size()) {
         return false;
     }
-    return zones_[selected_point_->first].set_point(selected_point_->second,
-                                                    snapped(QPointF(x, y)));
+    ZoneRecord zone = zones_[selected_point_->first];
+    return zone.set_point(selected_point_->second, snapped(QPointF(x, y)));
 }
 
 bool DrawingManager::end_point_drag(std::optional<QPointF> pos) {
@@ -167,37 +164,19 @@ bool DrawingManager::end_point_drag(std::optional<QPointF> pos) {
         return false;
     }
     if (selected_point_ && pos && selected_point_->first < zones_.size()) {
-        zones_[selected_point_->first].set_point(selected_point_->second, snapped(*pos));
+        ZoneRecord zone = zones_[selected_point_->first];
+        zone.set_point(selected_point_->second, snapped(*pos));
     }
-    if (selected_point_ && drag_origin_) {
-        undo_stack_.append(
-            MovePoint{selected_point_->first, selected_point_->second, *drag_origin_});
-    }
-    drag_origin_.reset();
     is_dragging_ = false;
     return true;
 }
 
-bool DrawingManager::undo_last_action() {
-    last_undone_move_zone_.reset();
-    if (undo_stack_.isEmpty()) {
+bool DrawingManager::undo_last_point() {
+    if (!drawing_zone_ || current_points_.isEmpty()) {
         return false;
     }
-    const UndoEntry entry = undo_stack_.takeLast();
-    if (std::holds_alternative<AddPoint>(entry)) {
-        if (current_points_.isEmpty()) {
-            return false;
-        }
-        current_points_.removeLast();
-        return true;
-    }
-    const MovePoint& move = std::get<MovePoint>(entry);
-    if (move.zone_index >= zones_.size() ||
-        move.point_index >= zones_[move.zone_index].point_count()) {
-        return false;
-    }
-    zones_[move.zone_index].set_point(move.point_index, move.old_position);
-    last_undone_move_zone_ = move.zone_index;
+    current_points_.removeLast();
+    repaint();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/document/zone_fields.h"
 #include "core/support/logger.h"
 #include "core/zones/zone_record.h"
 
@@ -11,7 +12,6 @@
 #include <functional>
 #include <optional>
 #include <utility>
-#include <variant>
 
 class QPainter;
 class QWidget;
@@ -21,25 +21,27 @@ namespace divuzez {
 class GridManager;
 class ScaleManager;
 
-// Drawing a new zone point by point, hovering over and dragging the vertices
-// of existing zones, and the small undo stack of those actions. Coordinates
-// are canvas pixels.
+// Drawing a new zone point by point and hovering over and dragging the
+// vertices of existing zones. Coordinates are canvas pixels. A finished zone
+// and a finished vertex drag are handed to the canvas, which records them in
+// the design's history.
 class DrawingManager {
 public:
     static const std::array<QColor, 6> ZONE_COLORS;
     // A vertex is under the pointer within this many pixels on each axis.
     static constexpr double VERTEX_HIT_DISTANCE = 8.0;
 
-    // `zones` is the canvas's zone list and `grid` its drawing grid; both
-    // outlive this manager. `view` is repainted after changes.
-    DrawingManager(ScaleManager& scale_manager, QWidget* view, QList<ZoneRecord>& zones,
+    // `zones` is the design's zone list and `grid` the canvas's drawing grid;
+    // both outlive this manager. `view` is repainted after changes.
+    DrawingManager(ScaleManager& scale_manager, QWidget* view, const QList<ZoneRecord>& zones,
                    const GridManager& grid, std::function<void()> on_zone_created = {});
 
     bool is_drawing() const { return drawing_zone_; }
     bool start_zone_drawing();
     void add_point(double x, double y);
-    // (true, index of the new zone) once at least three vertices exist.
-    std::pair<bool, std::optional<int>> finish_drawing();
+    // The new zone's record once at least three vertices exist (not yet
+    // added to the design); drawing ends then.
+    std::optional<ZoneRecord> finish_drawing();
     bool cancel_drawing();
     const QList<QPointF>& current_points() const { return current_points_; }
 
@@ -48,15 +50,15 @@ public:
     bool is_dragging_point() const;
     bool drag_point_to(double x, double y);
     bool end_point_drag(std::optional<QPointF> pos);
+    // The dragged zone's outline and area as they were when the drag began.
+    const ZoneFields& drag_before() const { return drag_before_; }
     // The picked vertex as (zone index, vertex index).
     std::optional<std::pair<int, int>> selected_point() const;
     std::optional<std::pair<int, int>> hover_point() const;
 
-    // Undoes the last vertex added while drawing or the last vertex move.
-    // Returns the index of the zone whose vertex was moved back, if any, so
-    // that its area can be recomputed.
-    bool undo_last_action();
-    std::optional<int> last_undone_move_zone() const { return last_undone_move_zone_; }
+    // Takes back the last vertex of the zone being drawn; false when there
+    // is none.
+    bool undo_last_point();
 
     QColor get_zone_color(const ZoneRecord& zone, int index) const;
     bool set_line_color(const QColor& color);
@@ -68,23 +70,13 @@ public:
                               std::optional<QRectF> drawn_area = std::nullopt) const;
 
 private:
-    struct AddPoint {
-        int index;
-    };
-    struct MovePoint {
-        int zone_index;
-        int point_index;
-        QPointF old_position;
-    };
-    using UndoEntry = std::variant<AddPoint, MovePoint>;
-
     std::optional<std::pair<int, int>> vertex_at(QPointF pos) const;
     QPointF snapped(QPointF point) const;
     void repaint() const;
 
     ScaleManager& scale_manager_;
     QWidget* view_;
-    QList<ZoneRecord>& zones_;
+    const QList<ZoneRecord>& zones_;
     const GridManager& grid_;
     std::function<void()> on_zone_created_;
 
@@ -93,10 +85,8 @@ private:
     std::optional<QPointF> mouse_pos_;
     std::optional<std::pair<int, int>> selected_point_;
     bool is_dragging_ = false;
-    std::optional<QPointF> drag_origin_;
-    QList<UndoEntry> undo_stack_;
+    ZoneFields drag_before_;
     std::optional<std::pair<int, int>> hover_point_;
-    std::optional<int> last_undone_move_zone_;
     QColor line_color_{0, 128, 255};
     int line_width_ = 2;
     Logger log_;

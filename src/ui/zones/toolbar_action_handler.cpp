@@ -1,6 +1,7 @@
 #include "ui/zones/toolbar_action_handler.h"
 
-#include "core/persistence/project_manager.h"
+#include "core/document/design_document.h"
+#include "core/document/project_manager.h"
 #include "core/persistence/storage.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/confirm_dialog.h"
@@ -55,16 +56,21 @@ bool ToolbarActionHandler::load_floorplan_file(const QString& path) {
             AlertDialog::show_error(&view_, QStringLiteral("Load Failed"), message);
             return false;
         }
-        emit zones_changed();
+        QString stored = path;
         const Json& project_id = project_manager_.get_current_project_id();
         if (!project_id.is_null()) {
             if (const std::optional<QString> copy =
                     storage_.copy_background_for_project(project_id, path)) {
-                view_.background_manager().set_background_path(*copy);
+                stored = *copy;
             } else {
                 LOG_WARNING(log_, "Floor plan not copied into the project; using {}", path);
             }
         }
+        // The picture is shown already; naming it by the stored path keeps
+        // the view from decoding it again when the design announces it.
+        view_.background_manager().set_background_path(stored);
+        project_manager_.design().set_floor_plan(stored);
+        emit zones_changed();
         if (ConfirmDialog::ask(&view_, QStringLiteral("Calibrate Scale"),
                                QStringLiteral("For accurate area measurements you should "
                                               "calibrate the scale for this image.\n\nWould you "

@@ -1,5 +1,6 @@
 #include "ui/zones/zones_canvas.h"
 
+#include "core/document/design_document.h"
 #include "core/geometry/geometry_utils.h"
 #include "core/geometry/scale_manager.h"
 #include "core/support/formatting.h"
@@ -24,12 +25,13 @@
 
 namespace divuzez {
 
-ZonesCanvas::ZonesCanvas(ScaleManager& scale_manager, QWidget* parent)
-    : QWidget(parent), scale_manager_(scale_manager), log_(get_logger("zones_canvas")) {
+ZonesCanvas::ZonesCanvas(DesignDocument& document, QWidget* parent)
+    : QWidget(parent), document_(document), scale_manager_(document.scale()),
+      log_(get_logger("zones_canvas")) {
     grid_manager_ = std::make_unique<GridManager>(this);
     background_manager_ = std::make_unique<BackgroundManager>(this);
     drawing_manager_ =
-        std::make_unique<DrawingManager>(scale_manager_, this, zones_, *grid_manager_);
+        std::make_unique<DrawingManager>(scale_manager_, this, document_.zones(), *grid_manager_);
     renderer_ = std::make_unique<ZonesRenderer>(*this);
 
     setMouseTracking(true);
@@ -40,12 +42,30 @@ ZonesCanvas::ZonesCanvas(ScaleManager& scale_manager, QWidget* parent)
     setPalette(palette);
     setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
     grabGesture(Qt::PinchGesture);
+
+    connect(&document_, &DesignDocument::zones_changed, this, &ZonesCanvas::on_zones_changed);
+    connect(&document_, &DesignDocument::zone_changed, this, [this] { update(); });
 }
 
 ZonesCanvas::~ZonesCanvas() = default;
 
-void ZonesCanvas::set_zones(QList<ZoneRecord> zones) {
-    zones_ = std::move(zones);
+const QList<ZoneRecord>& ZonesCanvas::zones() const {
+    return document_.zones();
+}
+
+void ZonesCanvas::on_zones_changed() {
+    // Zones came or went (an edit, an undo): an index may now name another
+    // zone, so the selection is dropped.
+    if (selected_zone_index_) {
+        selected_zone_index_.reset();
+        emit selection_changed();
+        emit delete_enabled_changed(false);
+    }
+    if (drawing_manager_->is_dragging_point()) {
+        drawing_manager_->end_point_drag(std::nullopt);
+    }
+    update_canvas_size();
+    update();
 }
 
 void ZonesCanvas::set_zoom_factor(double zoom) {
@@ -92,23 +112,29 @@ double ZonesCanvas::calculate_area(const QPolygonF& points) const {
 }
 
 void ZonesCanvas::refresh_zone_area(int index) {
-    if (index >= 0 && index < zones_.size()) {
-        zones_[index].set_area(calculate_area(zones_[index].points()));
+    if (index >= 0 && index < zones().size()) {
+        ZoneRecord zone = zones()[index];
+        zone.set_area(calculate_area(zone.points()));
     }
 }
 
 bool ZonesCanvas::delete_selected_zone() {
     if (!selected_zone_index_ || *selected_zone_index_ < 0 ||
-        *selected_zone_index_ >= zones_.size()) {
+        *selected_zone_index_ >= zones().size()) {
         LOG_WARNING(log_, "No zone selected to delete");
         return false;
     }
-    zones_.removeAt(*selected_zone_index_);
+    const ZoneRecord zone = zones()[*selected_zone_index_];
+    if (!document_.delete_zone_at(*selected_zone_index_)) {
+        return false;
+    }
     selected_zone_index_.reset();
     update();
     emit zones_modified();
     emit selection_changed();
     emit panel_refresh_requested();
+    emit status_message(QStringLiteral("Deleted zone '%1' \u2014 press Ctrl+Z to undo")
+                            .arg(zone.name_or(QStringLiteral("Zone"))));
     return true;
 }
 
@@ -164,7 +190,7 @@ void ZonesCanvas::update_canvas_size() {
     const QSize plan = background_manager_->get_background_size();
     width = std::max(width, double(plan.width()));
     height = std::max(height, double(plan.height()));
-    for (const ZoneRecord& zone : zones_) {
+    for (const ZoneRecord& zone : zones()) {
         for (const QPointF& point : zone.points()) {
             if (std::isfinite(point.x()) && std::isfinite(point.y())) {
                 width = std::max(width, point.x() + 50);
@@ -216,7 +242,7 @@ void ZonesCanvas::fit_to_view() {
     width = plan.width();
     height = plan.height();
     bool content = background_manager_->has_background();
-    for (const ZoneRecord& zone : zones_) {
+    for (const ZoneRecord& zone : zones()) {
         for (const QPointF& point : zone.points()) {
             if (std::isfinite(point.x()) && std::isfinite(point.y())) {
                 width = std::max(width, point.x());
@@ -305,8 +331,8 @@ void ZonesCanvas::handle_press(QMouseEvent* event) {
 }
 
 void ZonesCanvas::select_zone_at(QPointF point) {
-    for (int index = 0; index < zones_.size(); ++index) {
-        const QPolygonF outline = zones_[index].points();
+    for (int index = 0; index < zones().size(); ++index) {
+        const QPolygonF outline = zones()[index].points();
         if (outline.size() < 3) {
             continue;
         }
@@ -328,15 +354,17 @@ void ZonesCanvas::select_zone_at(QPointF point) {
 void ZonesCanvas::finish_or_cancel_drawing() {
     try {
         if (drawing_manager_->current_points().size() >= 3) {
-            const auto [finished, index] = drawing_manager_->finish_drawing();
-            if (finished && index) {
-                selected_zone_index_ = *index;
-                ZoneRecord& zone = zones_[*index];
+            if (std::optional<ZoneRecord> zone = drawing_manager_->finish_drawing()) {
                 if (scale_manager_.is_calibrated()) {
-                    zone.set_area(calculate_area(zone.points()));
+                    zone->set_area(calculate_area(zone->points()));
                 } else {
-                    zone.set_area(std::nullopt);
+                    zone->set_area(std::nullopt);
                 }
+                const int index = int(zones().size());
+                document_.add_zone(
+                    *zone,
+                    QStringLiteral("Draw Zone '%1'").arg(zone->name_or(QStringLiteral("Zone"))));
+                selected_zone_index_ = index;
                 update_canvas_size();
                 emit zones_modified();
                 emit selection_changed();
@@ -412,8 +440,12 @@ void ZonesCanvas::mouseReleaseEvent(QMouseEvent* event) {
 void ZonesCanvas::end_vertex_drag(QPoint point) {
     const auto picked = drawing_manager_->selected_point();
     drawing_manager_->end_point_drag(QPointF(point));
-    if (picked) {
+    if (picked && picked->first < zones().size()) {
         refresh_zone_area(picked->first);
+        const ZoneRecord zone = zones()[picked->first];
+        document_.record_zone_edit(
+            zone.id_text(), drawing_manager_->drag_before(),
+            QStringLiteral("Move Corner of '%1'").arg(zone.name_or(QStringLiteral("Zone"))));
     }
     update_canvas_size();
     emit zones_modified();
@@ -468,6 +500,12 @@ void ZonesCanvas::wheelEvent(QWheelEvent* event) {
 }
 
 bool ZonesCanvas::event(QEvent* event) {
+    // Ctrl+Z while drawing belongs to the drawing, not to the Edit menu.
+    if (event->type() == QEvent::ShortcutOverride && drawing_manager_->is_drawing() &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo)) {
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::Gesture) {
         gesture_event(static_cast<QGestureEvent*>(event));
         return true;
@@ -530,8 +568,10 @@ bool ZonesCanvas::handle_key(QKeyEvent* event) {
         fit_to_view();
         return true;
     }
-    if (ctrl && key == Qt::Key_Z) {
-        undo();
+    // While a zone is being drawn, Ctrl+Z takes back its last corner; the
+    // window's Edit menu undoes everything else.
+    if (ctrl && key == Qt::Key_Z && drawing_manager_->is_drawing()) {
+        drawing_manager_->undo_last_point();
         return true;
     }
     if (key == Qt::Key_G) {
@@ -561,20 +601,6 @@ bool ZonesCanvas::handle_key(QKeyEvent* event) {
         return true;
     }
     return false;
-}
-
-void ZonesCanvas::undo() {
-    const bool was_drawing = drawing_manager_->is_drawing();
-    if (!drawing_manager_->undo_last_action()) {
-        return;
-    }
-    if (!was_drawing) {
-        if (const std::optional<int> moved = drawing_manager_->last_undone_move_zone()) {
-            refresh_zone_area(*moved);
-            emit zones_modified();
-        }
-    }
-    update();
 }
 
 void ZonesCanvas::keyReleaseEvent(QKeyEvent* event) {

@@ -16,15 +16,17 @@ class QScrollArea;
 namespace divuzez {
 
 class BackgroundManager;
+class DesignDocument;
 class DrawingManager;
 class GridManager;
 class ScaleManager;
 class ZonesRenderer;
 
 // The widget on which the floor plan and the zones are shown and edited. It
-// holds the zone list and the selection and turns mouse, keyboard, wheel and
-// pinch input into selection, drawing, vertex dragging, calibration, panning
-// and zooming. Canvas pixels are floor-plan pixels; a view position p is the
+// shows the design's zones, holds the selection and turns mouse, keyboard,
+// wheel and pinch input into selection, drawing, vertex dragging,
+// calibration, panning and zooming; every change to the zones is recorded in
+// the design's history. Canvas pixels are floor-plan pixels; a view position p is the
 // canvas point p / zoom_factor.
 class ZonesCanvas : public QWidget {
     Q_OBJECT
@@ -36,15 +38,14 @@ public:
     static constexpr int MIN_WIDTH = 800;
     static constexpr int MIN_HEIGHT = 600;
 
-    ZonesCanvas(ScaleManager& scale_manager, QWidget* parent = nullptr);
+    ZonesCanvas(DesignDocument& document, QWidget* parent = nullptr);
     ~ZonesCanvas() override;
 
     // The scroll area whose viewport shows this canvas.
     void set_scroll_area(QScrollArea* scroll_area) { scroll_area_ = scroll_area; }
 
-    const QList<ZoneRecord>& zones() const { return zones_; }
-    QList<ZoneRecord>& zones() { return zones_; }
-    void set_zones(QList<ZoneRecord> zones);
+    DesignDocument& document() const { return document_; }
+    const QList<ZoneRecord>& zones() const;
     std::optional<int> selected_zone_index() const { return selected_zone_index_; }
     void set_selected_zone_index(std::optional<int> index) { selected_zone_index_ = index; }
 
@@ -89,6 +90,8 @@ signals:
     void delete_enabled_changed(bool enabled);
     // G and S changed the grid state.
     void grid_state_changed();
+    // A line for the page's status bar.
+    void status_message(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -110,7 +113,7 @@ private:
     void end_vertex_drag(QPoint point);
     void refresh_zone_area(int index);
     bool handle_key(QKeyEvent* event);
-    void undo();
+    void on_zones_changed();
     // Sets the zoom and keeps the canvas point under `view_anchor` (a point
     // of the viewport) where it is.
     void zoom_around(double new_zoom, QPointF canvas_point, QPointF viewport_anchor);
@@ -123,8 +126,8 @@ private:
     QSize viewport_size() const;
     void restore_idle_cursor();
 
+    DesignDocument& document_;
     ScaleManager& scale_manager_;
-    QList<ZoneRecord> zones_;
     std::optional<int> selected_zone_index_;
     std::unique_ptr<GridManager> grid_manager_;
     std::unique_ptr<BackgroundManager> background_manager_;

@@ -1,9 +1,11 @@
 #include "ui/zones/zones_tab.h"
 
+#include "core/document/design_document.h"
+
 #include "ui/reports/report_menu_helper.h"
 
+#include "core/document/project_manager.h"
 #include "core/geometry/scale_manager.h"
-#include "core/persistence/project_manager.h"
 #include "core/persistence/storage.h"
 #include "core/support/formatting.h"
 #include "ui/dialogs/confirm_dialog.h"
@@ -45,11 +47,8 @@ ZonesTab::ZonesTab(Storage& storage, ProjectManager& project_manager, QWidget* p
     add_shortcuts();
     connect_signals();
     grid_visual_manager_->apply_start_state();
-    project_manager_.set_zones_view(zones_view_);
 }
 
-// The project manager may already be gone when the page is destroyed with
-// the main window, so the page does not unregister its view.
 ZonesTab::~ZonesTab() = default;
 
 NavigationBar* ZonesTab::toolbar() const {
@@ -152,6 +151,9 @@ void ZonesTab::connect_signals() {
             [this] { update_properties_panel(); });
     connect(&canvas, &ZonesCanvas::grid_state_changed, grid_visual_manager_,
             &GridVisualManager::sync_toolbar);
+    connect(&canvas, &ZonesCanvas::status_message, this, &ZonesTab::set_status);
+    connect(&project_manager_.design(), &DesignDocument::scale_changed, this,
+            &ZonesTab::refresh_status);
 
     properties_panel_->set_zone_source([this] { return zones_view_->zones(); });
     properties_panel_->set_zone_creator(
@@ -162,10 +164,7 @@ void ZonesTab::connect_signals() {
 void ZonesTab::on_zones_modified() {
     try {
         update_properties_panel();
-        project_manager_.set_zones_modified(true);
-        project_manager_.project_modified = true;
         emit zones_updated();
-        refresh_status();
     } catch (const std::exception& error) {
         LOG_ERROR(log_, "Error handling zone modification: {}", error.what());
     }
@@ -241,24 +240,38 @@ void ZonesTab::clear_zones() {
     }
     if (!ConfirmDialog::ask(this, QStringLiteral("Clear Zones"),
                             QStringLiteral("This will remove all zones but keep the background "
-                                           "image.\n\nThis action cannot be undone."),
+                                           "image.\n\nEdit > Undo brings them back."),
                             QStringLiteral("Clear Zones"), QStringLiteral("Cancel"), true)) {
         return;
     }
-    zones_view_->set_zones({});
-    zones_view_->set_selected_zone_index(std::nullopt);
-    zones_view_->canvas().update();
+    DesignDocument& design = project_manager_.design();
+    design.undo_stack().beginMacro(QStringLiteral("Clear Zones"));
+    delete_all_zones();
+    design.undo_stack().endMacro();
     on_zones_modified();
-    emit zones_view_->selection_changed();
+}
+
+void ZonesTab::delete_all_zones() {
+    DesignDocument& design = project_manager_.design();
+    while (!design.zones().isEmpty()) {
+        design.delete_zone_at(int(design.zones().size()) - 1);
+    }
 }
 
 void ZonesTab::clear_all() {
     if (!ConfirmDialog::ask(this, QStringLiteral("Clear All"),
                             QStringLiteral("This will remove all zones and the background "
-                                           "image.\n\nThis action cannot be undone."),
+                                           "image.\n\nEdit > Undo brings them back."),
                             QStringLiteral("Clear All"), QStringLiteral("Cancel"), true)) {
         return;
     }
+    DesignDocument& design = project_manager_.design();
+    design.undo_stack().beginMacro(QStringLiteral("Clear All"));
+    delete_all_zones();
+    design.set_floor_plan(std::nullopt);
+    // Without a plan its calibration means nothing.
+    project_manager_.get_scale_manager().set_scale_factor(ScaleManager::DEFAULT_SCALE);
+    design.undo_stack().endMacro();
     zones_view_->clear_all();
     toolbar_manager_->update_zoom_label(100);
     on_zones_modified();
@@ -272,17 +285,8 @@ void ZonesTab::set_current_project(const QString& project_id, const QString& nam
         toolbar_manager_->set_project_name(name);
         zones_view_->clear_all();
         properties_panel_->show_no_selection();
-        ScaleManager& scale = project_manager_.get_scale_manager();
-        scale.reset_to_default();
-        const ProjectDocument* document = project_manager_.get_current_project_data();
-        if (!project_id.isEmpty() && document != nullptr) {
-            const Json scale_data = document->scale_data();
-            if (scale_data.is_object()) {
-                scale.load_scale_data(scale_data);
-            }
-            if (document->contains("zones_data")) {
-                zones_view_->from_json(document->value("zones_data"));
-            }
+        if (!project_id.isEmpty() && project_manager_.design().is_open()) {
+            zones_view_->show_design();
         }
         on_zoom_changed(zones_view_->canvas().zoom_factor());
         update_properties_panel();
@@ -294,22 +298,8 @@ void ZonesTab::set_current_project(const QString& project_id, const QString& nam
                                       "without it; load it again with + Floorplan")
                            .arg(*plan));
         }
-        project_manager_.reset_modification_flags();
     } catch (const std::exception& error) {
         LOG_ERROR(log_, "Error switching to project {}: {}", project_id, error.what());
-    }
-}
-
-bool ZonesTab::save_data(ProjectDocument& document) const {
-    try {
-        ZonesData section(project_manager_.get_scale_manager().get_scale_factor(),
-                          zones_view_->background_manager().get_background_path(),
-                          zones_view_->zones());
-        document.set_zones_data(std::move(section));
-        return true;
-    } catch (const std::exception& error) {
-        LOG_ERROR(log_, "Error saving zones data: {}", error.what());
-        return false;
     }
 }
 

@@ -25,9 +25,7 @@ class ToolbarManager;
 class ZonesView;
 
 // The zones editor page: toolbar, zones view, collapsible properties panel
-// and a status line. Turns the view's change signals into the project's
-// modified state, loads a project's zones when the project changes and writes
-// them back when the project is saved.
+// and a status line, all showing the open design.
 class ZonesTab : public EditorPage {
     Q_OBJECT
 
@@ -47,9 +45,6 @@ public:
     QString current_project_id() const { return current_project_id_; }
     QString status_text() const;
 
-    // Writes the zones section (scale, floor-plan path, the live zone
-    // records) into `document`.
-    bool save_data(ProjectDocument& document) const;
     void update_properties_panel(std::optional<int> force_zone_index = std::nullopt);
     void on_user_action(const QString& change_type, int index, const QString& item_type,
                         const divuzez::Json& value);
@@ -72,6 +67,8 @@ private:
     void refresh_status();
     void set_status(const QString& text);
     void toggle_panel();
+    // One undo step each, inside the caller's macro.
+    void delete_all_zones();
 
     Storage& storage_;
     ProjectManager& project_manager_;

@@ -1,8 +1,10 @@
 #include "ui/zones/zones_view.h"
 
+#include "core/document/design_document.h"
+#include "core/document/project_manager.h"
+#include "core/document/zone_fields.h"
 #include "core/geometry/scale_manager.h"
 #include "core/persistence/project_id.h"
-#include "core/persistence/project_manager.h"
 #include "core/persistence/storage.h"
 #include "core/support/formatting.h"
 #include "core/zones/zone_placement.h"
@@ -63,7 +65,7 @@ Json entry_or(const Json& data, const char* key, Json fallback) {
 
 ZonesView::ZonesView(ProjectManager& project_manager, QWidget* parent)
     : QScrollArea(parent), project_manager_(project_manager), log_(get_logger("zones_view")) {
-    canvas_ = new ZonesCanvas(project_manager_.get_scale_manager(), this);
+    canvas_ = new ZonesCanvas(project_manager_.design(), this);
     canvas_->set_scroll_area(this);
     setWidget(canvas_);
     setWidgetResizable(false);
@@ -80,6 +82,34 @@ ZonesView::ZonesView(ProjectManager& project_manager, QWidget* parent)
     connect(canvas_, &ZonesCanvas::zones_modified, this, &ZonesView::on_canvas_zones_modified);
     // A calibration is a user edit even when it arrives while the view is busy.
     connect(canvas_, &ZonesCanvas::calibration_completed, this, &ZonesView::zones_modified);
+
+    // Whatever changed the design (an edit here, the plotter page, an undo),
+    // the view and its panel show it as it is now.
+    DesignDocument& design = project_manager_.design();
+    connect(&design, &DesignDocument::floor_plan_changed, this, &ZonesView::show_floor_plan);
+    connect(&design, &DesignDocument::zones_changed, this, [this] {
+        emit zones_structure_changed();
+        emit zones_refreshed();
+    });
+    connect(&design, &DesignDocument::zone_changed, this, &ZonesView::zones_refreshed);
+    connect(&design, &DesignDocument::scale_changed, this, [this] {
+        canvas_->update();
+        emit zones_refreshed();
+    });
+}
+
+bool ZonesView::event(QEvent* event) {
+    // Keys the canvas claims before the window's shortcuts (Ctrl+Z while a
+    // zone is drawn) reach it through this view.
+    if (event->type() == QEvent::ShortcutOverride && !forwarding_) {
+        FlagGuard guard(forwarding_);
+        event->ignore();
+        QCoreApplication::sendEvent(canvas_, event);
+        if (event->isAccepted()) {
+            return true;
+        }
+    }
+    return QScrollArea::event(event);
 }
 
 ZonesView::~ZonesView() = default;
@@ -94,10 +124,6 @@ void ZonesView::on_canvas_zones_modified() {
 
 const QList<ZoneRecord>& ZonesView::zones() const {
     return canvas_->zones();
-}
-
-void ZonesView::set_zones(QList<ZoneRecord> zones) {
-    canvas_->set_zones(std::move(zones));
 }
 
 std::optional<int> ZonesView::selected_zone_index() const {
@@ -138,11 +164,9 @@ bool ZonesView::clear_all() {
     try {
         FlagGuard guard(data_operation_);
         background_manager().clear_background();
-        canvas_->set_zones({});
         canvas_->set_selected_zone_index(std::nullopt);
         canvas_->cancel_drawing();
         scale_manager().cancel_calibration();
-        scale_manager().reset_to_default();
         canvas_->set_zoom_factor(1.0);
         canvas_->update_canvas_size();
         canvas_->update();
@@ -200,7 +224,7 @@ int ZonesView::create_rectangle_zone(const Json& zone_data) {
         const double factor = scale_manager().get_scale_factor();
         const double pixels_long = length * factor;
         const double pixels_wide = width * factor;
-        QList<ZoneRecord>& zones = canvas_->zones();
+        const QList<ZoneRecord>& zones = canvas_->zones();
         const QPointF origin =
             find_empty_space(zones, pixels_long, pixels_wide,
                              background_manager().has_background()
@@ -230,7 +254,8 @@ int ZonesView::create_rectangle_zone(const Json& zone_data) {
         if (enclosed) {
             zone.set("ceiling_height", entry_or(zone_data, "ceiling_height", 9.0));
         }
-        zones.append(zone);
+        project_manager_.design().add_zone(
+            zone, QStringLiteral("Add Zone '%1'").arg(zone.name_or(QStringLiteral("Zone"))));
         canvas_->set_selected_zone_index(before);
         canvas_->update_canvas_size();
         canvas_->update();
@@ -251,8 +276,15 @@ bool ZonesView::update_zone(int index, const Json& data) {
         return false;
     }
     try {
-        canvas_->zones()[index].merge(data);
-        emit zones_modified();
+        const ZoneRecord zone = zones()[index];
+        QString field;
+        if (data.is_object() && data.size() == 1)
+            field = zone_field_label(data.begin().key());
+        const QString name = zone.name_or(QStringLiteral("Zone"));
+        const QString text = field.isEmpty() ? QStringLiteral("Edit Zone '%1'").arg(name)
+                                             : QStringLiteral("Change %1 of '%2'").arg(field, name);
+        if (project_manager_.design().set_zone_fields(zone.id_text(), data, text))
+            emit zones_modified();
         canvas_->update();
         return true;
     } catch (const std::exception& error) {
@@ -298,23 +330,6 @@ void ZonesView::ensure_zone_visible(int index) {
         int(std::max(0.0, centre.y() * zoom - viewport()->height() / 2.0)));
 }
 
-void ZonesView::recalculate_zone_areas() {
-    FlagGuard guard(data_operation_);
-    try {
-        ScaleManager& scale = scale_manager();
-        if (!scale.is_calibrated()) {
-            return;
-        }
-        for (ZoneRecord& zone : canvas_->zones()) {
-            zone.recalculate_area(scale.get_scale_factor());
-        }
-        canvas_->update();
-        emit zones_refreshed();
-    } catch (const std::exception& error) {
-        LOG_ERROR(log_, "Error recalculating zone areas: {}", error.what());
-    }
-}
-
 ZonesData ZonesView::get_zones_data() const {
     try {
         const double factor = scale_manager().get_scale_factor();
@@ -354,47 +369,10 @@ std::optional<QString> ZonesView::project_background_copy(const QString& stored_
     return std::nullopt;
 }
 
-bool ZonesView::from_json(const Json& data) {
-    if (!data.is_object()) {
-        LOG_WARNING(log_, "Zones data is not an object");
-        return false;
-    }
+bool ZonesView::show_design() {
     FlagGuard guard(loading_);
     try {
-        if (data.contains("scale_factor") && data.at("scale_factor").is_number()) {
-            const double factor = data.at("scale_factor").get<double>();
-            if (factor > 0 && std::isfinite(factor)) {
-                scale_manager().set_scale_factor(factor);
-            }
-        }
-        const std::optional<ZonesData> section = ZonesData::from_json(data);
-        const std::optional<QString> stored = section ? section->background_path() : std::nullopt;
-        if (stored && !stored->isEmpty()) {
-            std::optional<QString> chosen;
-            if (QFileInfo(*stored).isFile()) {
-                chosen = stored;
-            } else {
-                chosen = project_background_copy(*stored);
-            }
-            if (chosen) {
-                if (!load_background(*chosen)) {
-                    LOG_WARNING(log_, "Floor plan could not be loaded: {}", *chosen);
-                }
-            } else {
-                LOG_WARNING(log_, "Floor plan not found: {}", *stored);
-            }
-            // The stored path stays the project's path even when the file is
-            // missing, so saving does not forget which plan the project uses.
-            if (!background_manager().has_background()) {
-                background_manager().set_background_path(*stored);
-            }
-        }
-        if (section && data.contains("zones") && data.at("zones").is_array()) {
-            canvas_->set_zones(section->zones());
-        } else {
-            LOG_WARNING(log_, "No valid zones list in data");
-            canvas_->set_zones({});
-        }
+        show_floor_plan();
         canvas_->set_selected_zone_index(std::nullopt);
         canvas_->update_canvas_size();
         canvas_->update();
@@ -402,9 +380,47 @@ bool ZonesView::from_json(const Json& data) {
         emit zones_structure_changed();
         return true;
     } catch (const std::exception& error) {
-        LOG_ERROR(log_, "Error reading zones data: {}", error.what());
+        LOG_ERROR(log_, "Error showing the design: {}", error.what());
         return false;
     }
+}
+
+void ZonesView::show_floor_plan() {
+    const std::optional<QString> stored = project_manager_.design().floor_plan_path();
+    BackgroundManager& background = background_manager();
+    if (!stored || stored->isEmpty()) {
+        if (background.has_background() || background.get_background_path()) {
+            background.clear_background();
+            canvas_->update_canvas_size();
+            canvas_->update();
+        }
+        return;
+    }
+    if (background.has_background() && background.get_background_path() == stored) {
+        return;
+    }
+    std::optional<QString> chosen;
+    if (QFileInfo(*stored).isFile()) {
+        chosen = stored;
+    } else {
+        chosen = project_background_copy(*stored);
+    }
+    if (chosen) {
+        if (!load_background(*chosen)) {
+            LOG_WARNING(log_, "Floor plan could not be loaded: {}", *chosen);
+        }
+    } else {
+        LOG_WARNING(log_, "Floor plan not found: {}", *stored);
+    }
+    // The view names the plan by the design's path, also when the picture
+    // came from the project's own copy or is missing, so the next change of
+    // the design is compared with what it says.
+    if (!background.has_background()) {
+        background.clear_background();
+    }
+    background.set_background_path(*stored);
+    canvas_->update_canvas_size();
+    canvas_->update();
 }
 
 bool ZonesView::toggle_grid() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/persistence/zones_view_link.h"
 #include "core/support/logger.h"
 #include "core/zones/zones_data.h"
 
@@ -18,9 +17,9 @@ class ScaleManager;
 class ZonesCanvas;
 
 // The scroll area of the zones page holding the zones canvas. Offers the zone
-// operations (create from dimensions, update, delete, select, recompute
-// areas) and reads and writes the project's zones section.
-class ZonesView : public QScrollArea, public ZonesViewLink {
+// operations (create from dimensions, update, delete, select), each recorded
+// in the design's history, and shows the design's floor plan.
+class ZonesView : public QScrollArea {
     Q_OBJECT
 
 public:
@@ -29,7 +28,6 @@ public:
 
     ZonesCanvas& canvas() const { return *canvas_; }
     const QList<ZoneRecord>& zones() const;
-    void set_zones(QList<ZoneRecord> zones);
     std::optional<int> selected_zone_index() const;
     void set_selected_zone_index(std::optional<int> index);
     BackgroundManager& background_manager() const;
@@ -37,6 +35,8 @@ public:
     ScaleManager& scale_manager() const;
 
     bool load_background(const QString& path);
+    // Back to an empty view for another project: no plan shown, no drawing
+    // or calibration under way, zoom 100 %. The design is not touched.
     bool clear_all();
     bool start_calibration();
     bool start_zone_drawing();
@@ -46,11 +46,11 @@ public:
     bool delete_selected_zone();
     std::optional<ZoneRecord> get_selected_zone() const;
     void ensure_zone_visible(int index);
-    void recalculate_zone_areas() override;
     // A report copy of the section: areas recomputed and names filled in.
     ZonesData get_zones_data() const;
     ZonesData to_json() const { return get_zones_data(); }
-    bool from_json(const Json& data);
+    // Shows the open design: its floor plan, no selection.
+    bool show_design();
 
     bool toggle_grid();
     bool toggle_snap();
@@ -76,6 +76,7 @@ signals:
     void file_dropped(const QString& path);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -86,6 +87,8 @@ protected:
 
 private:
     void on_canvas_zones_modified();
+    // Loads the design's floor plan when it is not the one shown.
+    void show_floor_plan();
     void forward_to_canvas(QEvent* event);
     void forward_mouse(QMouseEvent* event);
     // The one local floor-plan file carried by a drag, or empty text.

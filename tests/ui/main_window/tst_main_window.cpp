@@ -1,4 +1,4 @@
-#include "core/persistence/project_manager.h"
+#include "core/document/project_manager.h"
 #include "core/persistence/storage.h"
 #include "core/plotter/speaker_data_manager.h"
 #include "support/dialog_script.h"

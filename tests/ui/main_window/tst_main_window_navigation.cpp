@@ -1,4 +1,4 @@
-#include "core/persistence/project_manager.h"
+#include "core/document/project_manager.h"
 #include "core/persistence/storage.h"
 #include "support/dialog_script.h"
 #include "support/test_env.h"

@@ -1,5 +1,5 @@
 #include "core/acoustics/speaker_profile_manager.h"
-#include "core/persistence/project_manager.h"
+#include "core/document/project_manager.h"
 #include "core/persistence/storage.h"
 #include "core/plotter/obstruction_data_manager.h"
 #include "core/plotter/speaker_data_manager.h"

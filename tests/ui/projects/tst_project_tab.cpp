@@ -2,7 +2,7 @@
 #include "support/test_env.h"
 
 #include "core/persistence/project_id.h"
-#include "core/persistence/project_manager.h"
+#include "core/document/project_manager.h"
 #include "core/persistence/storage.h"
 #include "ui/dialogs/dialog_responder.h"
 #include "ui/dialogs/project_dialog.h"

@@ -3,7 +3,7 @@
 
 #include "core/geometry/scale_manager.h"
 #include "core/persistence/project_document.h"
-#include "core/persistence/project_manager.h"
+#include "core/document/project_manager.h"
 #include "core/persistence/storage.h"
 #include "ui/zones/background_manager.h"
 #include "ui/zones/export_manager.h"

@@ -4,7 +4,7 @@
 // the test home, a zones view sized like a real window, and zone records.
 
 #include "core/geometry/scale_manager.h"
-#include "core/persistence/project_manager.h"
+#include "core/document/project_manager.h"
 #include "core/persistence/storage.h"
 #include "core/zones/zone_record.h"
 #include "support/test_env.h"

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/document/design_document.h"
 #include "core/geometry/scale_manager.h"
 #include "core/persistence/backup_info.h"
 #include "core/persistence/project_document.h"
 #include "core/persistence/storage.h"
-#include "core/persistence/zones_view_link.h"
 #include "core/support/json_io.h"
 #include "core/support/logger.h"
 #include "core/zones/zones_data.h"
@@ -18,15 +18,16 @@
 
 namespace divuzez {
 
-// The one open project: its id, its document and the two modification flags
-// behind the unsaved-changes prompts. Creates, loads, updates, saves and
-// restores projects through Storage and owns the project's ScaleManager.
+// The one open project: its id, its stored document and the design being
+// edited (DesignDocument, with the undo stack). Creates, loads, updates,
+// saves and restores projects through Storage and owns the project's
+// ScaleManager.
 //
-// `current_project_data`, `project_modified` and `zones_modified` are public:
-// the pages replace the document before a save and set or clear the flags
-// directly. "Unsaved changes" means either flag. While the program itself
-// changes the scale or recomputes zone areas, an update guard is set and the
-// resulting changes are not counted as user edits.
+// The project has unsaved changes while the design's undo stack is away from
+// its clean state (the state of the last save or load), or after a change
+// made outside the design (mark_modified). A user's change of the scale
+// becomes an undoable step of the design; while the program itself changes
+// the scale an update guard is set and nothing is recorded.
 class ProjectManager : public QObject {
     Q_OBJECT
 
@@ -43,8 +44,13 @@ public:
     // The project's scale manager, created on first use.
     ScaleManager& get_scale_manager();
     // Sets `scale` to a document's scale as an opened project takes it: its
-    // `scale_data` section; without a usable one the scale stays as it is.
+    // `scale_data` section, then the zones section's positive `scale_factor`,
+    // which wins; without either the scale stays as it is. The window and
+    // the command line both read a project's scale this way.
     static void load_scale(const ProjectDocument& document, ScaleManager& scale);
+
+    // The design of the open project; empty while none is open.
+    DesignDocument& design();
 
     bool load_project(const Json& project_id);
     bool save_project();
@@ -52,9 +58,6 @@ public:
     // the document's; with one, `data` is stored under that key (`zones_data`
     // must be an object and then also marks the zones modified).
     bool update_project_data(const Json& data, const QString& section = {});
-    // Stores the zones section, sharing its records with the caller (the live
-    // zones of the editor), and marks the zones modified.
-    bool update_zones_data(const ZonesData& zones_data);
     // Takes over the project details edited elsewhere (project browser) for
     // the open project without touching its sections (`scale_data`,
     // `zones_data`, `speaker_layout`, `obstruction_layout`,
@@ -67,20 +70,22 @@ public:
                                                       const QString& description = {},
                                                       const Json& extra = Json::object());
 
-    void set_zones_modified(bool modified = true);
-    bool has_unsaved_changes() const { return project_modified || zones_modified; }
+    // A change made outside the design's history (the project's details).
+    void mark_modified();
+    bool has_unsaved_changes() const;
+    // Takes the current state as the saved one: the undo stack becomes clean.
     void reset_modification_flags();
+    // Forgets the open project (it was deleted, say).
+    void close_project();
 
     // Base64 PNG text of the zones view, or the placeholder picture when no
-    // view or renderer is registered or rendering fails.
+    // renderer is registered or rendering fails.
     QString generate_thumbnail(int width = 300, int height = 200);
-    void set_zones_view(ZonesViewLink* zones_view) { zones_view_ = zones_view; }
-    ZonesViewLink* zones_view() const { return zones_view_; }
     void set_thumbnail_renderer(ThumbnailRenderer renderer) {
         thumbnail_renderer_ = std::move(renderer);
     }
 
-    const Json& get_current_project_id() const { return current_project_id; }
+    const Json& get_current_project_id() const { return current_project_id_; }
     ProjectDocument* get_current_project_data();
     // Backups of the open project, newest first; nullopt when none is open.
     std::optional<std::vector<BackupInfo>> get_project_history() const;
@@ -89,14 +94,10 @@ public:
     // True while the program itself changes the scale or zone areas.
     bool is_updating() const { return updating_; }
 
-    Json current_project_id;                             // null when no project is open
-    std::optional<ProjectDocument> current_project_data; // the open document
-    bool zones_modified = false;
-    bool project_modified = false;
-
 signals:
     void project_loaded(const divuzez::ProjectDocument& document);
     void project_saved(const divuzez::ProjectDocument& document);
+    // has_unsaved_changes() may have changed.
     void project_changed();
     void scale_changed();
 
@@ -106,11 +107,13 @@ private:
     void _on_scale_changed();
     void open_document(ProjectDocument document);
     void load_scale_from(const ProjectDocument& document);
-    void mark_user_change(bool zones_changed);
 
     Storage& storage_;
     std::unique_ptr<ScaleManager> scale_manager_;
-    ZonesViewLink* zones_view_ = nullptr;
+    std::unique_ptr<DesignDocument> design_;
+    Json current_project_id_;                             // null when no project is open
+    std::optional<ProjectDocument> current_project_data_; // the open document
+    bool details_modified_ = false;
     ThumbnailRenderer thumbnail_renderer_;
     bool updating_ = false;
     Logger log_;

@@ -1,4 +1,4 @@
-#include "core/persistence/project_manager.h"
+#include "core/document/project_manager.h"
 
 #include "core/persistence/local_time.h"
 #include "core/persistence/project_id.h"
@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 
 namespace divuzez {
@@ -47,13 +48,29 @@ ScaleManager& ProjectManager::get_scale_manager() {
     return *scale_manager_;
 }
 
+DesignDocument& ProjectManager::design() {
+    if (!design_) {
+        design_ = std::make_unique<DesignDocument>(get_scale_manager());
+        connect(&design_->undo_stack(), &QUndoStack::cleanChanged, this,
+                [this] { emit project_changed(); });
+    }
+    return *design_;
+}
+
 ProjectDocument* ProjectManager::get_current_project_data() {
-    return current_project_data ? &*current_project_data : nullptr;
+    return current_project_data_ ? &*current_project_data_ : nullptr;
 }
 
 void ProjectManager::load_scale(const ProjectDocument& document, ScaleManager& scale) {
     const Json scale_data = document.scale_data();
     scale.load_scale_data(scale_data.is_null() ? Json::object() : scale_data);
+    // The zones were drawn at the zones section's own factor; when it holds
+    // a usable one, it is the scale the outlines and areas belong to.
+    if (const ZonesData* zones = document.zones_data()) {
+        const double factor = zones->scale_factor_or(0.0);
+        if (factor > 0 && std::isfinite(factor))
+            scale._set_scale_factor_internal(factor);
+    }
 }
 
 void ProjectManager::load_scale_from(const ProjectDocument& document) {
@@ -62,9 +79,18 @@ void ProjectManager::load_scale_from(const ProjectDocument& document) {
 }
 
 void ProjectManager::open_document(ProjectDocument document) {
-    current_project_id = document.id();
-    current_project_data = std::move(document);
-    reset_modification_flags();
+    current_project_id_ = document.id();
+    current_project_data_ = std::move(document);
+    load_scale_from(*current_project_data_);
+    design().open(&*current_project_data_);
+    details_modified_ = false;
+}
+
+void ProjectManager::close_project() {
+    design().open(nullptr);
+    current_project_id_ = nullptr;
+    current_project_data_.reset();
+    details_modified_ = false;
 }
 
 bool ProjectManager::load_project(const Json& project_id) {
@@ -79,10 +105,9 @@ bool ProjectManager::load_project(const Json& project_id) {
             return false;
         }
         open_document(std::move(*document));
-        current_project_id = project_id;
-        load_scale_from(*current_project_data);
-        LOG_INFO(log_, "Project loaded: {} - {}", project_id.dump(), current_project_data->name());
-        emit project_loaded(*current_project_data);
+        current_project_id_ = project_id;
+        LOG_INFO(log_, "Project loaded: {} - {}", project_id.dump(), current_project_data_->name());
+        emit project_loaded(*current_project_data_);
         return true;
     } catch (const std::exception& e) {
         LOG_ERROR(log_, "Error loading project {}: {}", project_id.dump(), e.what());
@@ -91,14 +116,16 @@ bool ProjectManager::load_project(const Json& project_id) {
 }
 
 bool ProjectManager::save_project() {
-    if (current_project_id.is_null() || !current_project_data) {
+    if (current_project_id_.is_null() || !current_project_data_) {
         LOG_WARNING(log_, "No project loaded to save");
         return false;
     }
     try {
-        ProjectDocument& document = *current_project_data;
+        ProjectDocument& document = *current_project_data_;
+        const bool design_changed = !design().undo_stack().isClean();
+        design().write_into_project();
         document.set("scale_data", get_scale_manager().get_scale_data());
-        if (zones_modified && document.contains("zones_data")) {
+        if (design_changed) {
             const QString thumbnail = generate_thumbnail();
             if (!thumbnail.isEmpty())
                 document.set("preview_thumbnail", thumbnail.toStdString());
@@ -118,17 +145,19 @@ bool ProjectManager::save_project() {
     }
 }
 
-void ProjectManager::mark_user_change(bool zones_changed) {
+void ProjectManager::mark_modified() {
     if (updating_)
         return;
-    if (zones_changed)
-        zones_modified = true;
-    project_modified = true;
+    details_modified_ = true;
     emit project_changed();
 }
 
+bool ProjectManager::has_unsaved_changes() const {
+    return details_modified_ || (design_ && !design_->undo_stack().isClean());
+}
+
 bool ProjectManager::update_project_data(const Json& data, const QString& section) {
-    if (!current_project_data) {
+    if (!current_project_data_) {
         LOG_WARNING(log_, "No project loaded to update");
         return false;
     }
@@ -139,8 +168,8 @@ bool ProjectManager::update_project_data(const Json& data, const QString& sectio
                           data.type_name());
                 return false;
             }
-            current_project_data->merge(data);
-            mark_user_change(false);
+            current_project_data_->merge(data);
+            mark_modified();
             return true;
         }
         const bool zones_section = section == QLatin1String("zones_data");
@@ -148,8 +177,12 @@ bool ProjectManager::update_project_data(const Json& data, const QString& sectio
             LOG_ERROR(log_, "Zones data to update must be an object, got {}", data.type_name());
             return false;
         }
-        current_project_data->set(section.toStdString(), data);
-        mark_user_change(zones_section);
+        current_project_data_->set(section.toStdString(), data);
+        // A replaced section is a new design: its history no longer applies.
+        if (zones_section || section == QLatin1String("speaker_layout") ||
+            section == QLatin1String("obstruction_layout"))
+            design().open(&*current_project_data_);
+        mark_modified();
         return true;
     } catch (const std::exception& e) {
         LOG_ERROR(log_, "Error updating project data: {}", e.what());
@@ -157,18 +190,8 @@ bool ProjectManager::update_project_data(const Json& data, const QString& sectio
     }
 }
 
-bool ProjectManager::update_zones_data(const ZonesData& zones_data) {
-    if (!current_project_data) {
-        LOG_WARNING(log_, "No project loaded to update");
-        return false;
-    }
-    current_project_data->set_zones_data(zones_data);
-    mark_user_change(true);
-    return true;
-}
-
 bool ProjectManager::update_project_details(const Json& details) {
-    if (!current_project_data) {
+    if (!current_project_data_) {
         LOG_WARNING(log_, "No project loaded to update");
         return false;
     }
@@ -176,20 +199,20 @@ bool ProjectManager::update_project_details(const Json& details) {
         LOG_ERROR(log_, "Project details must be an object, got {}", details.type_name());
         return false;
     }
-    const auto open_stem = project_id_stem(current_project_id);
+    const auto open_stem = project_id_stem(current_project_id_);
     const auto details_stem = project_id_stem(details.value("id", Json()));
     if (!open_stem || open_stem != details_stem) {
         LOG_WARNING(log_, "Project details for {} do not belong to the open project {}",
-                    details.value("id", Json()).dump(), current_project_id.dump());
+                    details.value("id", Json()).dump(), current_project_id_.dump());
         return false;
     }
     try {
         for (const auto& [key, value] : details.items()) {
             if (!is_editor_key(key))
-                current_project_data->set(key, value);
+                current_project_data_->set(key, value);
         }
         LOG_INFO(log_, "Project details updated: {} - {}", *open_stem,
-                 current_project_data->name());
+                 current_project_data_->name());
         return true;
     } catch (const std::exception& e) {
         LOG_ERROR(log_, "Error updating project details: {}", e.what());
@@ -233,7 +256,7 @@ std::optional<ProjectDocument> ProjectManager::create_new_project(const QString&
         open_document(document);
         storage_.add_to_recent_projects(document.id(), document.name());
         LOG_INFO(log_, "New project created: {} - {}", document.id_text(), document.name());
-        emit project_loaded(*current_project_data);
+        emit project_loaded(*current_project_data_);
         return document;
     } catch (const std::exception& e) {
         LOG_ERROR(log_, "Error creating project: {}", e.what());
@@ -241,24 +264,16 @@ std::optional<ProjectDocument> ProjectManager::create_new_project(const QString&
     }
 }
 
-void ProjectManager::set_zones_modified(bool modified) {
-    if (updating_ && modified)
-        return;
-    const bool was_modified = zones_modified;
-    zones_modified = modified;
-    if (modified && !was_modified) {
-        project_modified = true;
-        emit project_changed();
-    }
-}
-
 void ProjectManager::reset_modification_flags() {
-    project_modified = false;
-    zones_modified = false;
+    const bool was_modified = has_unsaved_changes();
+    details_modified_ = false;
+    design().undo_stack().setClean();
+    if (was_modified)
+        emit project_changed();
 }
 
 QString ProjectManager::generate_thumbnail(int width, int height) {
-    if (zones_view_ && thumbnail_renderer_) {
+    if (thumbnail_renderer_) {
         try {
             const QString rendered = thumbnail_renderer_(width, height);
             if (!rendered.isEmpty())
@@ -272,9 +287,9 @@ QString ProjectManager::generate_thumbnail(int width, int height) {
 }
 
 std::optional<std::vector<BackupInfo>> ProjectManager::get_project_history() const {
-    if (current_project_id.is_null())
+    if (current_project_id_.is_null())
         return std::nullopt;
-    return storage_.get_project_backups(current_project_id);
+    return storage_.get_project_backups(current_project_id_);
 }
 
 bool ProjectManager::restore_backup(const QString& backup_path) {
@@ -288,13 +303,12 @@ bool ProjectManager::restore_backup(const QString& backup_path) {
             LOG_ERROR(log_, "Failed to restore backup: {}", backup_path);
             return false;
         }
-        const auto open_stem = project_id_stem(current_project_id);
+        const auto open_stem = project_id_stem(current_project_id_);
         if (open_stem && open_stem == project_id_stem(restored->id())) {
-            const Json open_id = current_project_id;
+            const Json open_id = current_project_id_;
             open_document(std::move(*restored));
-            current_project_id = open_id;
-            load_scale_from(*current_project_data);
-            emit project_loaded(*current_project_data);
+            current_project_id_ = open_id;
+            emit project_loaded(*current_project_data_);
         }
         LOG_INFO(log_, "Backup restored: {}", backup_path);
         return true;
@@ -307,16 +321,10 @@ bool ProjectManager::restore_backup(const QString& backup_path) {
 void ProjectManager::_on_scale_changed() {
     if (updating_)
         return;
-    project_modified = true;
+    // The user changed the scale: one undoable step that also recomputes
+    // every zone's area.
+    design().record_scale_change();
     emit scale_changed();
-    if (!zones_view_)
-        return;
-    const UpdateGuard guard(updating_);
-    try {
-        zones_view_->recalculate_zone_areas();
-    } catch (const std::exception& e) {
-        LOG_ERROR(log_, "Error recalculating zone areas after scale change: {}", e.what());
-    }
 }
 
 } // namespace divuzez

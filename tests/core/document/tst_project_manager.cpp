@@ -1,4 +1,4 @@
-#include "core/persistence/project_manager.h"
+#include "core/document/project_manager.h"
 #include "core/persistence/storage.h"
 #include "core/persistence/thumbnail_placeholder.h"
 #include "core/support/json_io.h"
