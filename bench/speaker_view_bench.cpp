@@ -2,6 +2,7 @@
 // and spacing measurements, the same with the heatmap between edits, and the
 // work of one mouse move while a speaker is dragged.
 
+#include "core/document/design_document.h"
 #include "core/geometry/scale_manager.h"
 #include "core/plotter/speaker_data_manager.h"
 #include "core/rendering/viewport_manager.h"
@@ -26,6 +27,7 @@ const QSize FRAME(1600, 1000);
 // 16 px/ft, framed to fill the view as a designer would look at it.
 struct BusyZone {
     ScaleManager scale;
+    DesignDocument design{scale};
     std::unique_ptr<SpeakerView> view;
 
     explicit BusyZone(int count) {
@@ -37,7 +39,7 @@ struct BusyZone {
             Json{{"id", "zone"},
                  {"name", "Concourse"},
                  {"points", Json::array({{0, 0}, {extent, 0}, {extent, extent}, {0, extent}})}});
-        view = std::make_unique<SpeakerView>(&scale);
+        view = std::make_unique<SpeakerView>(design);
         view->resize(FRAME);
         view->viewport()->set_view_size(FRAME.width(), FRAME.height());
         view->set_current_zone(zone);

@@ -1,6 +1,7 @@
 // Zones editor: painting a large floor plan with many zones, and loading
 // large floor plans from PNG and vector PDF files.
 
+#include "core/document/design_document.h"
 #include "core/document/project_manager.h"
 #include "core/persistence/storage.h"
 #include "core/zones/zone_record.h"
@@ -111,7 +112,9 @@ void BM_ZonesPaint(benchmark::State& state) {
         state.SkipWithError("floor plan did not load");
         return;
     }
-    view.set_zones(many_zones());
+    ProjectDocument project;
+    project.set_zones_data(ZonesData(12.0, std::nullopt, many_zones()));
+    manager.design().open(&project);
     canvas.set_zoom_factor(zoom);
     canvas.update_canvas_size();
     QImage frame(VIEWPORT, QImage::Format_ARGB32_Premultiplied);

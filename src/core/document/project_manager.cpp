@@ -122,10 +122,10 @@ bool ProjectManager::save_project() {
     }
     try {
         ProjectDocument& document = *current_project_data_;
-        const bool design_changed = !design().undo_stack().isClean();
+        const bool changed = has_unsaved_changes();
         design().write_into_project();
         document.set("scale_data", get_scale_manager().get_scale_data());
-        if (design_changed) {
+        if (changed) {
             const QString thumbnail = generate_thumbnail();
             if (!thumbnail.isEmpty())
                 document.set("preview_thumbnail", thumbnail.toStdString());

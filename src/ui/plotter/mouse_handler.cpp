@@ -245,8 +245,8 @@ bool MouseHandler::handle_mouse_release(QMouseEvent* event) {
     if (dragging_speaker_) {
         dragging_speaker_ = false;
         emit cursor_change(Qt::ArrowCursor);
+        // The design announces the move when there was one.
         finish_speaker_drag();
-        emit speaker_layout_changed();
         return true;
     }
     return false;

@@ -569,8 +569,8 @@ void SpeakerView::paint_rubber_band(QPainter& painter) const {
 void SpeakerView::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && !selected_speaker_ids_.isEmpty()) {
+        // The design announces the removal (speaker_layout_changed).
         delete_selected_speakers();
-        notify_speaker_change();
         return;
     }
     if (key == Qt::Key_Escape && placement_manager_->is_placement_active()) {

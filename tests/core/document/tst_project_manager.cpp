@@ -20,30 +20,6 @@ Json parse_or_fail(const std::string& text) {
     return *value;
 }
 
-// Stands in for the editor's zones view: recomputes the areas of the zones it
-// shows and, like the real view, reports that as a change of the zones.
-class FakeZonesView : public ZonesViewLink {
-public:
-    FakeZonesView(ProjectManager& manager, QList<ZoneRecord> zones)
-        : manager_(manager), zones_(std::move(zones)) {}
-
-    void recalculate_zone_areas() override {
-        ++calls;
-        if (fail)
-            throw std::runtime_error("broken view");
-        for (ZoneRecord& zone : zones_)
-            zone.recalculate_area(manager_.get_scale_manager().get_scale_factor());
-        manager_.set_zones_modified(true);
-    }
-
-    int calls = 0;
-    bool fail = false;
-
-private:
-    ProjectManager& manager_;
-    QList<ZoneRecord> zones_;
-};
-
 const char* const SQUARE_ZONES =
     "{\"scale_factor\": 12.0, \"background_path\": null, \"zones\": [{\"id\": \"z\", \"points\": "
     "[[0, 0], [240, 0], [240, 240], [0, 240]], \"area\": null}]}";
@@ -63,9 +39,9 @@ private slots:
     void creations_within_one_second_get_distinct_ids();
     void load_clears_flags_and_loads_scale();
     void load_of_missing_project_fails();
-    void scale_change_recomputes_areas_without_marking_zones();
-    void failing_area_recomputation_clears_the_guard();
-    void set_zones_modified_emits_once();
+    void zones_section_scale_wins();
+    void scale_change_is_one_step_with_the_areas();
+    void undoing_to_the_saved_state_leaves_nothing_unsaved();
     void update_project_data_data();
     void update_project_data();
     void save_writes_live_zones_and_clears_flags();
@@ -99,7 +75,7 @@ void TestProjectManager::cleanup() {
 
 void TestProjectManager::create_builds_saves_and_opens() {
     QSignalSpy loaded(manager_.get(), &ProjectManager::project_loaded);
-    manager_->project_modified = true;
+    manager_->mark_modified();
     const qint64 before = QDateTime::currentSecsSinceEpoch();
     const auto created = manager_->create_new_project(
         "Hotel", "Lobby audio",
@@ -156,8 +132,7 @@ void TestProjectManager::load_clears_flags_and_loads_scale() {
     QVERIFY(storage_->save_project(parse_or_fail("{\"id\": 101, \"name\": \"No scale\"}")));
     QSignalSpy loaded(manager_.get(), &ProjectManager::project_loaded);
     QSignalSpy changed(manager_.get(), &ProjectManager::scale_changed);
-    manager_->project_modified = true;
-    manager_->zones_modified = true;
+    manager_->mark_modified();
 
     QVERIFY(manager_->load_project(100));
     QVERIFY(!manager_->has_unsaved_changes());
@@ -176,45 +151,57 @@ void TestProjectManager::load_of_missing_project_fails() {
     QVERIFY(!manager_->get_current_project_data());
 }
 
-void TestProjectManager::scale_change_recomputes_areas_without_marking_zones() {
+void TestProjectManager::zones_section_scale_wins() {
+    // The outlines were drawn at the zones section's factor, so the window
+    // and the command line both take it over the project's scale section.
+    QVERIFY(storage_->save_project(
+        parse_or_fail("{\"id\": 110, \"name\": \"Two scales\", \"scale_data\": {\"scale_factor\": "
+                      "48.0}, \"zones_data\": "
+                      "{\"scale_factor\": 20.0, \"zones\": []}}")));
+    QVERIFY(manager_->load_project(110));
+    QCOMPARE(manager_->get_scale_manager().get_scale_factor(), 20.0);
+    QVERIFY(!manager_->has_unsaved_changes());
+}
+
+void TestProjectManager::scale_change_is_one_step_with_the_areas() {
     QVERIFY(manager_->create_new_project("P"));
     QVERIFY(manager_->update_project_data(parse_or_fail(SQUARE_ZONES), "zones_data"));
-    manager_->reset_modification_flags();
-    FakeZonesView view(*manager_, manager_->get_current_project_data()->zones_data()->zones());
-    manager_->set_zones_view(&view);
+    QVERIFY(manager_->save_project());
     QSignalSpy scale(manager_.get(), &ProjectManager::scale_changed);
 
     QVERIFY(manager_->get_scale_manager().set_scale_factor(24.0));
-    QCOMPARE(view.calls, 1);
     QCOMPARE(scale.count(), 1);
-    QVERIFY(manager_->project_modified);
-    QVERIFY(!manager_->zones_modified);
-    QVERIFY(!manager_->is_updating());
-    QCOMPARE(*manager_->get_current_project_data()->zones_data()->zones()[0].area(), 100.0);
-    manager_->set_zones_view(nullptr);
+    QVERIFY(manager_->has_unsaved_changes());
+    const ZoneRecord zone = manager_->design().zones().first();
+    QCOMPARE(*zone.area(), 100.0);
+    QCOMPARE(manager_->design().undo_stack().undoText(), QString("Calibrate Scale"));
+
+    manager_->design().undo_stack().undo();
+    QCOMPARE(manager_->get_scale_manager().get_scale_factor(), 12.0);
+    QVERIFY(!zone.area());
+    QVERIFY(!manager_->has_unsaved_changes());
 }
 
-void TestProjectManager::failing_area_recomputation_clears_the_guard() {
+void TestProjectManager::undoing_to_the_saved_state_leaves_nothing_unsaved() {
     QVERIFY(manager_->create_new_project("P"));
-    FakeZonesView view(*manager_, {});
-    view.fail = true;
-    manager_->set_zones_view(&view);
-    QVERIFY(manager_->get_scale_manager().set_scale_factor(20.0));
-    QCOMPARE(manager_->get_scale_manager().get_scale_factor(), 20.0);
-    QVERIFY(!manager_->is_updating());
-    manager_->set_zones_modified(true);
-    QVERIFY(manager_->zones_modified);
-    manager_->set_zones_view(nullptr);
-}
-
-void TestProjectManager::set_zones_modified_emits_once() {
+    QVERIFY(manager_->update_project_data(parse_or_fail(SQUARE_ZONES), "zones_data"));
+    QVERIFY(manager_->save_project());
     QSignalSpy changed(manager_.get(), &ProjectManager::project_changed);
-    manager_->set_zones_modified(true);
-    manager_->set_zones_modified(true);
+    DesignDocument& design = manager_->design();
+
+    QVERIFY(design.delete_zone("z"));
+    QVERIFY(manager_->has_unsaved_changes());
     QCOMPARE(changed.count(), 1);
-    QVERIFY(manager_->project_modified);
-    manager_->set_zones_modified(false);
-    QVERIFY(!manager_->zones_modified);
+    design.undo_stack().undo();
+    QVERIFY(!manager_->has_unsaved_changes());
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(design.zones().size(), 1);
+
+    // Saved while a step is done: undoing it is a change again.
+    design.undo_stack().redo();
+    QVERIFY(manager_->save_project());
+    QVERIFY(!manager_->has_unsaved_changes());
+    design.undo_stack().undo();
     QVERIFY(manager_->has_unsaved_changes());
 }
 
@@ -222,38 +209,38 @@ void TestProjectManager::update_project_data_data() {
     QTest::addColumn<QString>("data");
     QTest::addColumn<QString>("section");
     QTest::addColumn<bool>("accepted");
-    QTest::addColumn<bool>("zones_marked");
-    QTest::newRow("zones section") << QString(SQUARE_ZONES) << "zones_data" << true << true;
+    QTest::newRow("zones section") << QString(SQUARE_ZONES) << "zones_data" << true;
     QTest::newRow("other section") << "{\"z1\": {}}"
-                                   << "speaker_layout" << true << false;
+                                   << "speaker_layout" << true;
     QTest::newRow("keys merged") << "{\"client_name\": \"ACME\"}"
-                                 << "" << true << false;
+                                 << "" << true;
     QTest::newRow("zones not object") << "[1]"
-                                      << "zones_data" << false << false;
+                                      << "zones_data" << false;
     QTest::newRow("merge not object") << "5"
-                                      << "" << false << false;
+                                      << "" << false;
 }
 
 void TestProjectManager::update_project_data() {
     QFETCH(QString, data);
     QFETCH(QString, section);
     QFETCH(bool, accepted);
-    QFETCH(bool, zones_marked);
     QVERIFY(!manager_->update_project_data(Json::object()));
     QVERIFY(manager_->create_new_project("P"));
     QSignalSpy changed(manager_.get(), &ProjectManager::project_changed);
     QCOMPARE(manager_->update_project_data(parse_or_fail(data.toStdString()), section), accepted);
-    QCOMPARE(manager_->zones_modified, zones_marked);
-    QCOMPARE(manager_->project_modified, accepted);
+    QCOMPARE(manager_->has_unsaved_changes(), accepted);
     QCOMPARE(changed.count(), accepted ? 1 : 0);
+    // A replaced section is what the design shows from now on.
+    if (accepted && section == "zones_data")
+        QCOMPARE(manager_->design().zones().size(), 1);
 }
 
 void TestProjectManager::save_writes_live_zones_and_clears_flags() {
     QVERIFY(manager_->create_new_project("P"));
     ZoneRecord zone;
     zone.set_id("live");
-    QVERIFY(manager_->update_zones_data(ZonesData(12.0, std::nullopt, {zone})));
-    zone.set("ceiling_height", 15.0); // the canvas edits the shared record later
+    manager_->design().add_zone(zone, "Draw Zone");
+    zone.set("ceiling_height", 15.0); // the design holds the record itself
     manager_->get_scale_manager().set_scale_factor(36.0);
     QSignalSpy saved(manager_.get(), &ProjectManager::project_saved);
 
@@ -267,30 +254,31 @@ void TestProjectManager::save_writes_live_zones_and_clears_flags() {
 }
 
 void TestProjectManager::save_thumbnail_data() {
-    QTest::addColumn<bool>("zones_modified");
-    QTest::addColumn<bool>("with_view");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<bool>("with_renderer");
     QTest::addColumn<QString>("expected"); // "keep", "placeholder" or "rendered"
-    QTest::newRow("zones unchanged") << false << true << "keep";
-    QTest::newRow("no zones view") << true << false << "placeholder";
-    QTest::newRow("zones view") << true << true << "rendered";
+    QTest::newRow("design unchanged") << false << true << "keep";
+    QTest::newRow("no renderer") << true << false << "placeholder";
+    QTest::newRow("renderer") << true << true << "rendered";
 }
 
 void TestProjectManager::save_thumbnail() {
-    QFETCH(bool, zones_modified);
-    QFETCH(bool, with_view);
+    QFETCH(bool, changed);
+    QFETCH(bool, with_renderer);
     QFETCH(QString, expected);
     QVERIFY(manager_->create_new_project("P"));
     manager_->get_current_project_data()->set("preview_thumbnail", "old");
     QVERIFY(manager_->update_project_data(parse_or_fail(SQUARE_ZONES), "zones_data"));
-    manager_->zones_modified = zones_modified;
-    FakeZonesView view(*manager_, {});
-    if (with_view)
-        manager_->set_zones_view(&view);
+    manager_->reset_modification_flags();
+    if (changed)
+        manager_->design().set_zone_fields("z", Json{{"name", "Hall"}}, "Change Name");
     QImage rendered(300, 200, QImage::Format_RGB32);
     rendered.fill(Qt::red);
-    manager_->set_thumbnail_renderer([&](int w, int h) {
-        return w == 300 && h == 200 ? thumbnail::image_to_base64(rendered) : QString();
-    });
+    if (with_renderer) {
+        manager_->set_thumbnail_renderer([&](int w, int h) {
+            return w == 300 && h == 200 ? thumbnail::image_to_base64(rendered) : QString();
+        });
+    }
 
     QVERIFY(manager_->save_project());
     const QString stored =
@@ -303,7 +291,6 @@ void TestProjectManager::save_thumbnail() {
         QCOMPARE(image.pixelColor(0, 0),
                  expected == "rendered" ? QColor(Qt::red) : QColor(240, 240, 240));
     }
-    manager_->set_zones_view(nullptr);
 }
 
 void TestProjectManager::save_without_project_fails() {
@@ -328,7 +315,7 @@ void TestProjectManager::edited_details_keep_unsaved_editor_work() {
     QCOMPARE(open->name(), QString("After"));
     QCOMPARE(open->text_or("client_name"), QString("Y"));
     QVERIFY(open->zones_data()->zones()[0].same_record(live));
-    QVERIFY(manager_->zones_modified && manager_->project_modified);
+    QVERIFY(manager_->has_unsaved_changes());
 
     QVERIFY(manager_->save_project());
     const auto reloaded = storage_->load_project(created->id());
@@ -351,7 +338,7 @@ void TestProjectManager::restore_backup_of_open_project_reopens_it() {
     QVERIFY(storage_->save_project(parse_or_fail(
         "{\"id\": 200, \"name\": \"V2\", \"scale_data\": {\"scale_factor\": 36.0}}")));
     QVERIFY(manager_->load_project(200));
-    manager_->project_modified = true;
+    manager_->mark_modified();
     QSignalSpy loaded(manager_.get(), &ProjectManager::project_loaded);
 
     const auto history = manager_->get_project_history();
@@ -369,13 +356,13 @@ void TestProjectManager::restore_backup_of_other_project_leaves_open_one() {
     QVERIFY(storage_->save_project(parse_or_fail("{\"id\": 300, \"name\": \"Other V2\"}")));
     QVERIFY(storage_->save_project(parse_or_fail("{\"id\": 301, \"name\": \"Open\"}")));
     QVERIFY(manager_->load_project(301));
-    manager_->project_modified = true;
+    manager_->mark_modified();
     QSignalSpy loaded(manager_.get(), &ProjectManager::project_loaded);
 
     QVERIFY(manager_->restore_backup(storage_->get_project_backups(300).front().path));
     QCOMPARE(storage_->load_project(300)->name(), QString("Other V1"));
     QCOMPARE(manager_->get_current_project_data()->name(), QString("Open"));
-    QVERIFY(manager_->project_modified);
+    QVERIFY(manager_->has_unsaved_changes());
     QCOMPARE(loaded.count(), 0);
     QVERIFY(!manager_->restore_backup(QString()));
     QVERIFY(!manager_->restore_backup(storage_->backups_dir() + "/missing.json"));

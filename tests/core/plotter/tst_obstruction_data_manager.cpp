@@ -76,7 +76,10 @@ private slots:
         QVERIFY(manager.set_current_zone("z"));
         QVERIFY(!manager.set_current_zone("z"));
         QVERIFY(manager.add_obstruction(1, 1, "Duct").isEmpty());
-        QCOMPARE(manager.zone_obstructions(), parse("{\"z\": {}}"));
+        // Looking at a zone or a refused obstruction leaves no entry behind.
+        QCOMPARE(manager.zone_obstructions(), parse("{}"));
+        QVERIFY(!manager.add_obstruction(1, 1, "Column").isEmpty());
+        QCOMPARE(manager.zone_obstructions().at("z").size(), 1u);
     }
 
     void collision_uses_the_scale_in_force() {

@@ -164,68 +164,6 @@ private slots:
         QCOMPARE(manager.get_layout_data()["here"], Json::object());
     }
 
-    void undo_restores_earlier_values() {
-        SpeakerDataManager manager;
-        manager.set_current_zone("z");
-        const QString first = manager.add_speaker(10, 10);
-        manager.update_speaker(first, "power", 10);
-        manager.push_undo_snapshot();
-        manager.update_speaker(first, "position", Json::array({50, 60}));
-        manager.update_speaker(first, "power", 30);
-        const QString second = manager.add_speaker(70, 70);
-
-        QSignalSpy cleared(&manager, &SpeakerDataManager::speakers_cleared);
-        QSignalSpy added(&manager, &SpeakerDataManager::speaker_added);
-        QVERIFY(manager.undo());
-        QCOMPARE(cleared.count(), 1);
-        QCOMPARE(added.count(), 1);
-        QCOMPARE(manager.get_speaker_count(), 1);
-        QVERIFY(!manager.get_speaker(second));
-        QCOMPARE(position_of(*manager.get_speaker(first)), QPointF(10, 10));
-        QCOMPARE((*manager.get_speaker(first))["power"], Json(10));
-        QCOMPARE(manager.get_zone_speakers("z").size(), size_t(1));
-
-        QVERIFY(manager.redo());
-        QCOMPARE(manager.get_speaker_count(), 2);
-        QCOMPARE((*manager.get_speaker(first))["power"], Json(30));
-        QVERIFY(!manager.redo());
-        // The snapshot taken by redo is independent of later edits.
-        manager.update_speaker(first, "power", 99);
-        QVERIFY(manager.undo());
-        QVERIFY(manager.redo());
-        QCOMPARE((*manager.get_speaker(first))["power"], Json(99));
-    }
-
-    void history_is_bounded_and_push_clears_redo() {
-        SpeakerDataManager manager;
-        manager.set_current_zone("z");
-        for (int i = 0; i < 31; ++i) {
-            manager.push_undo_snapshot();
-            manager.add_speaker(i, i);
-        }
-        int undone = 0;
-        while (manager.undo())
-            ++undone;
-        QCOMPARE(undone, SpeakerDataManager::MAX_UNDO);
-        QCOMPARE(manager.get_speaker_count(), 1); // the oldest snapshot was dropped
-        QVERIFY(manager.can_redo());
-        manager.push_undo_snapshot();
-        QVERIFY(!manager.can_redo());
-        QVERIFY(!manager.redo());
-    }
-
-    void zone_change_discards_history() {
-        SpeakerDataManager manager;
-        manager.set_current_zone("a");
-        manager.push_undo_snapshot();
-        manager.add_speaker(1, 1);
-        manager.set_current_zone("b");
-        manager.set_current_zone("a");
-        QVERIFY(!manager.can_undo());
-        QVERIFY(!manager.undo());
-        QCOMPARE(manager.get_speaker_count(), 1);
-    }
-
     void loading_keeps_unknown_keys_and_drops_garbage() {
         const Json layout =
             json_io::parse("{\"z1\": {\"s1\": {\"id\": \"s1\", \"position\": [5, 6], "

@@ -29,13 +29,13 @@ QString status(const MainWindow& window) {
 
 // Marks the open project as edited by the user.
 void edit(MainWindow& window) {
-    window.project_manager().set_zones_modified(true);
+    window.project_manager().mark_modified();
 }
 
 // Makes saving the open project fail: its document now carries an id that
 // cannot name a project file, which storage refuses.
 void break_saving(MainWindow& window) {
-    window.project_manager().current_project_data->set("id", "../broken");
+    window.project_manager().get_current_project_data()->set("id", "../broken");
 }
 
 bool try_close(MainWindow& window) {
@@ -123,7 +123,7 @@ private slots:
     void edits_show_unsaved_changes_and_save_clears_them() {
         MainWindow window(*storage);
         QVERIFY(window.load_project(1001));
-        window.project_manager().current_project_data->set("description", "Lobby speakers");
+        window.project_manager().get_current_project_data()->set("description", "Lobby speakers");
         edit(window);
         QCOMPARE(status(window), QStringLiteral("Unsaved Changes"));
         QVERIFY(window.zones_tab()->toolbar()->is_modified());
@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(saved.at("obstruction_layout"), layouts.at("obstruction_layout"));
     }
 
-    void save_takes_layouts_from_the_plotter_once_shown() {
+    void save_writes_the_layouts_as_edited() {
         const Json square = Json::array({{0, 0}, {600, 0}, {600, 400}, {0, 400}});
         const Json stored = {
             {"zones_data",
@@ -175,7 +175,10 @@ private slots:
         PlotterTab* plotter = window.plotter_tab();
         QVERIFY(plotter->zone_selection_manager()->select_zone_by_id(QStringLiteral("7")));
         QSignalSpy changed(plotter, &PlotterTab::speaker_layout_changed);
-        plotter->speaker_view()->speaker_data_manager()->add_speaker(200, 200);
+        SpeakerView* view = plotter->speaker_view();
+        window.project_manager().design().edit_speakers(
+            QStringLiteral("7"), QStringLiteral("Place Speaker"),
+            [&] { view->speaker_data_manager()->add_speaker(200, 200); });
         QVERIFY(changed.count() >= 1);
         QVERIFY(window.project_manager().has_unsaved_changes());
         QVERIFY(window.on_save());
@@ -229,7 +232,7 @@ private slots:
 
         MainWindow window(*storage);
         QVERIFY(window.load_project(1001));
-        window.project_manager().current_project_data->set("project_notes", "edited");
+        window.project_manager().get_current_project_data()->set("project_notes", "edited");
         edit(window);
 
         DialogScript dialogs;

@@ -177,7 +177,7 @@ private slots:
         QFETCH(bool, left_editor);
         MainWindow window(*storage);
         QVERIFY(window.load_project(2001));
-        window.project_manager().set_zones_modified(true);
+        window.project_manager().mark_modified();
         DialogScript dialogs;
         dialogs.answer(answer);
         plotter_bar(window)->findChild<QPushButton*>(QStringLiteral("back_button"))->click();
@@ -190,7 +190,7 @@ private slots:
     void toolbar_save_button_saves() {
         MainWindow window(*storage);
         QVERIFY(window.load_project(2001));
-        window.project_manager().set_zones_modified(true);
+        window.project_manager().mark_modified();
         plotter_bar(window)->save_button()->click();
         QCOMPARE(window.status_label()->text(), QStringLiteral("Project saved"));
         QVERIFY(!window.project_manager().has_unsaved_changes());
@@ -317,7 +317,7 @@ private slots:
     void exit_with_unsaved_changes_asks() {
         MainWindow window(*storage);
         QVERIFY(window.load_project(2001));
-        window.project_manager().set_zones_modified(true);
+        window.project_manager().mark_modified();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         DialogScript dialogs;
@@ -373,7 +373,7 @@ private slots:
     void deleting_open_project_closes_it() {
         MainWindow window(*storage);
         QVERIFY(window.load_project(2001));
-        window.project_manager().set_zones_modified(true);
+        window.project_manager().mark_modified();
         DialogScript dialogs;
         dialogs.answer("Don't Save");
         window.back_to_projects();
@@ -395,7 +395,7 @@ private slots:
                                            json_io::TextMode::AsciiEscaped));
         MainWindow window(*storage);
         QVERIFY(window.load_project(2001));
-        window.project_manager().set_zones_modified(true);
+        window.project_manager().mark_modified();
 
         QStringList asked;
         ScopedDialogResponder answers([&](QDialog& dialog) {
@@ -492,7 +492,7 @@ private slots:
                                            json_io::TextMode::AsciiEscaped));
         MainWindow window(*storage);
         QVERIFY(window.load_project(2001));
-        window.project_manager().project_modified = true;
+        window.project_manager().mark_modified();
 
         DialogScript dialogs;
         dialogs.choose_file(import_path);

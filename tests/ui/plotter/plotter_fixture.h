@@ -4,6 +4,7 @@
 // and a speaker view whose world coordinates equal its widget pixels.
 
 #include "core/acoustics/speaker_profile.h"
+#include "core/document/design_document.h"
 #include "core/geometry/scale_manager.h"
 #include "core/plotter/speaker_data_manager.h"
 #include "core/rendering/viewport_manager.h"
@@ -35,12 +36,13 @@ inline SpeakerProfile ceiling_profile() {
 // A view of 800 x 600 pixels showing `zone` at scale 1 with no offset.
 struct PlotterViewFixture {
     ScaleManager scale;
+    DesignDocument design{scale};
     std::unique_ptr<SpeakerView> view;
     ZoneRecord zone = rectangle_zone();
     SpeakerProfile profile = ceiling_profile();
 
     PlotterViewFixture() {
-        view = std::make_unique<SpeakerView>(&scale);
+        view = std::make_unique<SpeakerView>(design);
         view->resize(800, 600);
         view->set_current_zone(zone);
         view->set_grid_snapping_enabled(false);
@@ -54,6 +56,7 @@ struct PlotterViewFixture {
     }
 
     SpeakerDataManager& speakers() const { return *view->speaker_data_manager(); }
+    QUndoStack& history() { return design.undo_stack(); }
 
     QString add_speaker(double x, double y) const {
         return speakers().add_speaker(x, y, zone.id_text());

@@ -16,7 +16,9 @@
 
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QSignalSpy>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 using namespace divuzez;
 using divuzez::test::DialogScript;
@@ -87,16 +89,14 @@ class TestPlotterTab : public QObject {
     Q_OBJECT
 
 private slots:
-    void opening_a_project_lists_zones_and_loads_layouts_on_first_selection() {
+    void opening_a_project_lists_zones_and_shows_their_layouts() {
         PlotterTabFixture f;
         f.open(project_with_layouts(5001));
         QCOMPARE(f.tab->zone_selection_manager()->get_zone_count(), 2);
         QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_EMPTY);
-        QVERIFY(!f.tab->layouts_loaded());
         QCOMPARE(f.tab->status_text(), QStringLiteral("Project: Bistro"));
 
         QVERIFY(f.select(QStringLiteral("11")));
-        QVERIFY(f.tab->layouts_loaded());
         QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_ZONE);
         QCOMPARE(f.speakers().get_speaker_count(), 2);
         QCOMPARE(f.view().obstruction_manager()->obstructions().size(), 1u);
@@ -117,7 +117,8 @@ private slots:
         QVERIFY(f.view().obstruction_manager()->obstructions().empty());
 
         QVERIFY(f.tab->on_save_layout()); // nothing changed: nothing to write
-        f.speakers().add_speaker(50, 50);
+        f.manager->design().edit_speakers(QStringLiteral("11"), QStringLiteral("Place Speaker"),
+                                          [&] { f.speakers().add_speaker(50, 50); });
         QVERIFY(f.manager->has_unsaved_changes());
         QVERIFY(f.tab->on_save_layout());
         const Json saved = f.stored();
@@ -155,7 +156,7 @@ private slots:
         QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_EMPTY);
     }
 
-    void property_edits_mark_the_project_and_undo_beeps_when_empty() {
+    void property_edits_are_undoable_steps() {
         PlotterTabFixture f;
         f.open(project_with_layouts(5007));
         QVERIFY(f.select(QStringLiteral("11")));
@@ -164,19 +165,18 @@ private slots:
         emit f.tab->speaker_panel()->property_changed(QStringLiteral("s1"), QStringLiteral("power"),
                                                       Json(30.0));
         QCOMPARE((*f.speakers().get_speaker(QStringLiteral("s1")))["power"].get<double>(), 30.0);
-        QVERIFY(f.manager->project_modified);
+        QVERIFY(f.manager->has_unsaved_changes());
         QVERIFY(changed.count() >= 1);
 
-        f.tab->show();
-        f.tab->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f.tab.get()));
-        f.view().setFocus();
-        QTest::keySequence(f.tab.get(), QKeySequence::Undo);
-        QCOMPARE((*f.speakers().get_speaker(QStringLiteral("s1")))["power"].get<int>(), 15);
-        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_ZONE);
-        QTest::keySequence(f.tab.get(), QKeySequence::Redo);
+        QUndoStack& history = f.manager->design().undo_stack();
+        QCOMPARE(history.undoText(), QStringLiteral("Change Speaker Power"));
+        history.undo();
+        // The stored integer comes back as it was written.
+        QCOMPARE((*f.speakers().get_speaker(QStringLiteral("s1")))["power"], Json(15));
+        QVERIFY(!f.manager->has_unsaved_changes());
+        history.redo();
         QCOMPARE((*f.speakers().get_speaker(QStringLiteral("s1")))["power"].get<double>(), 30.0);
-        QVERIFY(!f.speakers().redo());
+        QVERIFY(!history.canRedo());
 
         // Speakers of a zone that no longer exists are kept, not dropped.
         QVERIFY(f.tab->on_save_layout());
@@ -237,8 +237,10 @@ private slots:
         dialogs.answer(QStringLiteral("Place Speakers"));
         panel->generate_layout();
         QCOMPARE(f.speakers().get_speaker_count(), expected);
-        QVERIFY(f.manager->project_modified);
-        QVERIFY(f.speakers().undo());
+        QVERIFY(f.manager->has_unsaved_changes());
+        QCOMPARE(f.manager->design().undo_stack().undoText(),
+                 QStringLiteral("Generate Layout in 'Dining'"));
+        f.manager->design().undo_stack().undo();
         QCOMPARE(f.speakers().get_speaker_count(), 2);
     }
 
@@ -315,7 +317,7 @@ private slots:
         QCOMPARE(spin->maximum(), 9.0); // a foot below the 10 ft ceiling
         spin->setValue(7.5);
         QCOMPARE(f.view().current_zone()->pendant_height_or(0), 7.5);
-        QVERIFY(f.manager->project_modified);
+        QVERIFY(f.manager->has_unsaved_changes());
     }
 };
 

@@ -54,7 +54,7 @@ private slots:
         QVERIFY(!f.view->placement_mode());
         QVERIFY(changed.count() >= 1);
         QCOMPARE(status.last().first().toString(), QStringLiteral("Speaker placed"));
-        QVERIFY(f.speakers().can_undo());
+        QCOMPARE(f.history().undoText(), QStringLiteral("Place Speaker"));
 
         // A second click only selects: placement is one speaker per activation.
         f.click(QPoint(300, 300));
@@ -63,7 +63,8 @@ private slots:
 
     void placement_needs_a_zone() {
         ScaleManager scale;
-        SpeakerView view(&scale);
+        DesignDocument design(scale);
+        SpeakerView view(design);
         const SpeakerProfile profile = test::ceiling_profile();
         QSignalSpy status(&view, &SpeakerView::status_message);
         QVERIFY(!view.start_speaker_placement(&profile));
@@ -176,9 +177,13 @@ private slots:
         f.drag(QPoint(353, 100), QPoint(250, 300));
         QCOMPARE(position_of(f.speakers(), id), QPointF(250, 300));
 
-        // A press and release without movement still counts as a change.
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(f.history().count(), 3);
+
+        // A press and release without movement changes nothing.
         f.click(QPoint(250, 300));
-        QCOMPARE(changed.count(), 4);
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(f.history().count(), 3);
     }
 
     void dragging_an_obstruction_may_leave_the_zone() {
@@ -200,7 +205,7 @@ private slots:
         f.view->set_selected_speaker_id(QString());
         QTest::keyClick(f.view.get(), Qt::Key_Delete);
         QCOMPARE(f.speakers().get_speaker_count(), 2);
-        QVERIFY(!f.speakers().can_undo()); // nothing selected: no snapshot
+        QVERIFY(!f.history().canUndo()); // nothing selected: nothing done
 
         f.view->set_selected_speaker_id(id);
         QSignalSpy changed(f.view.get(), &SpeakerView::speaker_layout_changed);
@@ -208,9 +213,10 @@ private slots:
         QCOMPARE(f.speakers().get_speaker_count(), 1);
         QCOMPARE(changed.count(), 1);
 
-        QVERIFY(f.speakers().undo());
+        QCOMPARE(f.history().undoText(), QStringLiteral("Delete Speaker"));
+        f.history().undo();
         QCOMPARE(f.speakers().get_speaker_count(), 2);
-        QCOMPARE(f.view->selected_speaker_ids().size(), 1); // the last restored speaker
+        QVERIFY(f.speakers().get_speaker(id) != nullptr);
     }
 
     void escape_cancels_a_placement() {
@@ -260,7 +266,7 @@ private slots:
         Json layout = f.view->layout_data();
         layout["7"]["odd"] = Json{{"id", "odd"}, {"position", {NAN, 5}}, {"power", -3}};
         layout["gone-zone"] = Json{{"x", Json{{"id", "x"}, {"position", {1, 2}}}}};
-        QVERIFY(f.view->load_speaker_layout(layout));
+        QVERIFY(f.speakers().load_speaker_layout(layout));
         f.view->set_measurements_visible(true);
         f.view->set_acoustic_grid_visible(true);
         f.view->set_speaker_profile(&f.profile);
@@ -275,19 +281,19 @@ private slots:
     void report_pictures_leave_the_view_as_it_was() {
         PlotterViewFixture f;
         f.add_speaker(100, 100);
-        f.speakers().push_undo_snapshot();
         QVERIFY(!f.view->capture_zone_snapshot(300, 300, false).isNull());
         const QList<ZoneRecord> zones{test::rectangle_zone(1), test::rectangle_zone(2), f.zone};
         const auto thumbnails = f.view->capture_all_zones_thumbnails(
             zones, f.view->layout_data(), f.view->get_obstruction_layout(), 100);
         QCOMPARE(thumbnails.size(), 3u);
-        QVERIFY(f.speakers().can_undo()); // the shown zone's history is kept
+        QCOMPARE(f.speakers().get_speaker_count(), 1);
         const QString column =
             f.view->obstruction_manager()->add_obstruction(50, 50, QStringLiteral("Column"));
         QVERIFY(f.view->get_obstruction_layout()["7"].contains(column.toStdString()));
 
         ScaleManager scale;
-        SpeakerView empty(&scale);
+        DesignDocument design(scale);
+        SpeakerView empty(design);
         QVERIFY(empty.capture_zone_snapshot().isNull());
         QCOMPARE(SpeakerView::pixmap_to_base64(empty.capture_zone_snapshot()), QString());
     }

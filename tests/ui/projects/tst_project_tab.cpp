@@ -1,8 +1,8 @@
 #include "support/dialog_script.h"
 #include "support/test_env.h"
 
-#include "core/persistence/project_id.h"
 #include "core/document/project_manager.h"
+#include "core/persistence/project_id.h"
 #include "core/persistence/storage.h"
 #include "ui/dialogs/dialog_responder.h"
 #include "ui/dialogs/project_dialog.h"
@@ -212,7 +212,7 @@ void TestProjectTab::preview_shows_details_without_selecting() {
     QCOMPARE(shown_name(tab), QString("Alpha"));
     QVERIFY(project_buttons_enabled(tab));
     QCOMPARE(selected.count(), 0);
-    QVERIFY(manager_->current_project_id.is_null());
+    QVERIFY(manager_->get_current_project_id().is_null());
 
     QVERIFY(!tab.select_project_by_id("999"));
     QVERIFY(!tab.select_project_by_id(QString()));
@@ -251,8 +251,7 @@ void TestProjectTab::load_project_for_main_window() {
     // A project written after the list was built is found by one rebuild.
     write_project("200.json", parse_json("{\"id\": 200, \"name\": \"Later\"}"));
     QVERIFY(manager_->load_project(Json(200)));
-    manager_->project_modified = true;
-    manager_->zones_modified = true;
+    manager_->mark_modified();
     QVERIFY(tab.load_project("200"));
     QCOMPARE(selected.takeFirst(), (QVariantList{"200", "Later"}));
     QCOMPARE(tab.project_list()->currentItem()->data(Qt::UserRole).toString(), QString("200"));
@@ -311,7 +310,7 @@ void TestProjectTab::new_project_creates_and_selects() {
     QVERIFY(!saved.contains("zones_data"));
     QCOMPARE(tab.current_project_id(), id);
     QVERIFY(project_buttons_enabled(tab));
-    QCOMPARE(project_id_stem(manager_->current_project_id).value_or(QString()), id);
+    QCOMPARE(project_id_stem(manager_->get_current_project_id()).value_or(QString()), id);
     QCOMPARE(row_names(tab), QStringList{QString::fromUtf8("Th\u00e9\u00e2tre")});
     QVERIFY(answers.messages.isEmpty());
 }
@@ -327,7 +326,7 @@ void TestProjectTab::new_project_cancelled_changes_nothing() {
     tab.new_button()->click();
     QCOMPARE(selected.count(), 0);
     QVERIFY(QDir(storage_->projects_dir()).entryList({"*.json"}).isEmpty());
-    QVERIFY(manager_->current_project_id.is_null());
+    QVERIFY(manager_->get_current_project_id().is_null());
 }
 
 void TestProjectTab::edit_details_keeps_sections() {
@@ -362,7 +361,7 @@ void TestProjectTab::edit_details_keeps_sections() {
     QCOMPARE(selected.count(), 0);
     QCOMPARE(shown_name(tab), QString("Alpha Renamed"));
     QCOMPARE(row_names(tab), QStringList{"Alpha Renamed"});
-    QVERIFY(manager_->current_project_id.is_null());
+    QVERIFY(manager_->get_current_project_id().is_null());
 
     // Cancelling the dialog writes nothing.
     answers.fill_project = [](ProjectDialog&) { return false; };
@@ -375,8 +374,8 @@ void TestProjectTab::edit_details_of_open_project_keeps_editor_work() {
                   parse_json("{\"id\": 100, \"name\": \"Alpha\", \"speaker_layout\": {}}"));
     QVERIFY(manager_->load_project(Json(100)));
     // Unsaved editor work: a speaker placed in memory only.
-    manager_->current_project_data->set("speaker_layout", parse_json("{\"1\": {\"s\": {}}}"));
-    manager_->project_modified = true;
+    manager_->get_current_project_data()->set("speaker_layout", parse_json("{\"1\": {\"s\": {}}}"));
+    manager_->mark_modified();
 
     ProjectTab tab(*storage_, *manager_);
     Answers answers;
@@ -391,8 +390,8 @@ void TestProjectTab::edit_details_of_open_project_keeps_editor_work() {
     // The file has the new details over the last saved layout...
     QCOMPARE(read_json(project_path("100"))["speaker_layout"], Json::object());
     // ...the open document has both, and still counts as unsaved.
-    QCOMPARE(manager_->current_project_data->name(), QString("Alpha Renamed"));
-    QCOMPARE(manager_->current_project_data->value("speaker_layout"),
+    QCOMPARE(manager_->get_current_project_data()->name(), QString("Alpha Renamed"));
+    QCOMPARE(manager_->get_current_project_data()->value("speaker_layout"),
              parse_json("{\"1\": {\"s\": {}}}"));
     QVERIFY(manager_->has_unsaved_changes());
 
@@ -431,7 +430,7 @@ void TestProjectTab::import_stores_under_own_id() {
              QStringList{"Import Project|A project with this id already exists: \"Old\", last "
                          "modified 2024-03-05. Replace it?"});
     QCOMPARE(imported.takeFirst(), QVariantList{"100"});
-    QVERIFY(manager_->current_project_id.is_null());
+    QVERIFY(manager_->get_current_project_id().is_null());
     QCOMPARE(storage_->load_settings()["recent_projects"], Json::array());
 
     // Cancelling the chooser imports nothing.
@@ -579,7 +578,7 @@ void TestProjectTab::export_writes_last_saved_version() {
                   parse_json(QString::fromUtf8("{\"id\": 100, \"name\": \"M\u00fcnchen/Hall\", "
                                                "\"n\": 1.0, \"app_version\": \"0.9.2\"}")));
     QVERIFY(manager_->load_project(Json(100)));
-    manager_->current_project_data->set("n", 99); // unsaved edit in the editor
+    manager_->get_current_project_data()->set("n", 99); // unsaved edit in the editor
     ProjectTab tab(*storage_, *manager_);
     Answers answers;
     QVERIFY(tab.select_project_by_id("100"));

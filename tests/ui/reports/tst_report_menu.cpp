@@ -129,7 +129,7 @@ private slots:
         QFETCH(int, saves);
         MenuFixture f;
         f.open(project(true, true));
-        f.manager->project_modified = true;
+        f.manager->mark_modified();
         DialogScript dialogs;
         dialogs.answer(QStringLiteral("Continue")); // the sample lacks client details
         dialogs.answer(answer);

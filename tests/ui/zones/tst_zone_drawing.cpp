@@ -108,7 +108,7 @@ void TestZoneDrawing::grid_size_refusals() {
 
 void TestZoneDrawing::vertex_hit_square() {
     ZonesFixture f;
-    f.view->set_zones({zone_with(square(100, 100, 50))});
+    f.set_zones({zone_with(square(100, 100, 50))});
     DrawingManager& drawing = f.view->drawing_manager();
     QVERIFY(drawing.select_point_at_position(QPointF(108, 108)));
     QVERIFY(!drawing.select_point_at_position(QPointF(109, 100)));
@@ -117,7 +117,7 @@ void TestZoneDrawing::vertex_hit_square() {
 
 void TestZoneDrawing::shared_corner_picks_earlier_zone() {
     ZonesFixture f;
-    f.view->set_zones({zone_with(square(0, 0, 100)), zone_with(square(100, 100, 100))});
+    f.set_zones({zone_with(square(0, 0, 100)), zone_with(square(100, 100, 100))});
     DrawingManager& drawing = f.view->drawing_manager();
     QVERIFY(drawing.select_point_at_position(QPointF(100, 100)));
     QCOMPARE(drawing.selected_point(), (std::optional<std::pair<int, int>>({0, 2})));
@@ -130,25 +130,25 @@ void TestZoneDrawing::drawing_needs_three_points_and_undo() {
     drawing.start_zone_drawing();
     drawing.add_point(0, 0);
     drawing.add_point(100, 0);
-    QCOMPARE(drawing.finish_drawing().first, false);
+    QVERIFY(!drawing.finish_drawing());
     QVERIFY(drawing.is_drawing());
     drawing.add_point(100, 100);
-    QVERIFY(drawing.undo_last_action());
+    QVERIFY(drawing.undo_last_point());
     QCOMPARE(drawing.current_points().size(), 2);
     drawing.add_point(100, 100);
     drawing.add_point(0, 100);
-    const auto [finished, index] = drawing.finish_drawing();
-    QVERIFY(finished);
-    QCOMPARE(index, std::optional<int>(0));
-    QCOMPARE(f.view->zones()[0].points(), square(0, 0, 100));
-    // Entries left from the finished drawing are dropped without effect.
-    QVERIFY(!drawing.undo_last_action());
+    const std::optional<ZoneRecord> zone = drawing.finish_drawing();
+    QVERIFY(zone);
+    QCOMPARE(zone->points(), square(0, 0, 100));
+    // The canvas adds it to the design; the manager only drew it.
+    QVERIFY(f.view->zones().isEmpty());
+    QVERIFY(!drawing.is_drawing());
+    QVERIFY(!drawing.undo_last_point());
 }
 
 void TestZoneDrawing::names_repeat_after_deletions() {
     ZonesFixture f;
-    f.view->set_zones(
-        {zone_with(square(0, 0, 10), "Zone 1"), zone_with(square(50, 0, 10), "Zone 2")});
+    f.set_zones({zone_with(square(0, 0, 10), "Zone 1"), zone_with(square(50, 0, 10), "Zone 2")});
     f.view->set_selected_zone_index(0);
     f.view->delete_selected_zone();
     DrawingManager& drawing = f.view->drawing_manager();
@@ -156,9 +156,9 @@ void TestZoneDrawing::names_repeat_after_deletions() {
     for (const QPointF& point : square(200, 200, 40)) {
         drawing.add_point(point.x(), point.y());
     }
-    drawing.finish_drawing();
-    QCOMPARE(f.view->zones()[1].name_or({}), QStringLiteral("Zone 2"));
-    QCOMPARE(f.view->zones()[1].color_index_or(-1), 1);
+    const std::optional<ZoneRecord> zone = drawing.finish_drawing();
+    QCOMPARE(zone->name_or({}), QStringLiteral("Zone 2"));
+    QCOMPARE(zone->color_index_or(-1), 1);
 }
 
 void TestZoneDrawing::floorplans_load_data() {
@@ -237,8 +237,8 @@ void TestZoneDrawing::zone_labels() {
 
 void TestZoneDrawing::paints_zones_and_selection() {
     ZonesFixture f;
-    f.view->set_zones({zone_with(square(100, 100, 200), "A"),
-                       zone_with(QPolygonF({QPointF(500, 500), QPointF(600, 500)}))});
+    f.set_zones({zone_with(square(100, 100, 200), "A"),
+                 zone_with(QPolygonF({QPointF(500, 500), QPointF(600, 500)}))});
     f.view->set_selected_zone_index(0);
     f.canvas().grid_manager().set_visible(false);
     QImage frame(800, 600, QImage::Format_ARGB32);

@@ -6,6 +6,7 @@
 
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QUndoStack>
 #include <QWheelEvent>
 
 using namespace divuzez;
@@ -53,7 +54,7 @@ private slots:
 
 void TestZonesCanvas::drawing_a_zone_at_zoom() {
     ZonesFixture f;
-    f.view->set_zones({zone_with(square(500, 500, 20), "One"), zone_with(square(600, 600, 20))});
+    f.set_zones({zone_with(square(500, 500, 20), "One"), zone_with(square(600, 600, 20))});
     f.canvas().grid_manager().set_snap_enabled(false);
     f.canvas().set_zoom_factor(2.0);
     f.canvas().update_canvas_size();
@@ -107,7 +108,7 @@ void TestZonesCanvas::space_drag_pans_instead_of_adding_vertices() {
 
 void TestZonesCanvas::click_selection() {
     ZonesFixture f;
-    f.view->set_zones({zone_with(square(100, 100, 200)), zone_with(square(150, 150, 200))});
+    f.set_zones({zone_with(square(100, 100, 200)), zone_with(square(150, 150, 200))});
     QSignalSpy selection(f.view.get(), &ZonesView::selection_changed);
     click(f.canvas(), QPoint(700, 500)); // nothing selected: no signal
     QCOMPARE(selection.count(), 0);
@@ -123,7 +124,7 @@ void TestZonesCanvas::click_selection() {
 void TestZonesCanvas::vertex_drag_updates_area_and_undo_restores() {
     ZonesFixture f;
     f.scale().set_scale_factor(10.0);
-    f.view->set_zones({zone_with(square(100, 100, 100))});
+    f.set_zones({zone_with(square(100, 100, 100))});
     f.canvas().set_grid_size(10);
     QSignalSpy modified(f.view.get(), &ZonesView::zones_modified);
     // A press and release without moving puts the vertex on the grid at the pointer.
@@ -131,12 +132,15 @@ void TestZonesCanvas::vertex_drag_updates_area_and_undo_restores() {
     QCOMPARE(f.view->zones()[0].points()[2], QPointF(210, 200));
     QCOMPARE(f.view->zones()[0].area(), std::optional<double>(105.0));
     QCOMPARE(modified.count(), 1);
-    QTest::keyClick(&f.canvas(), Qt::Key_Z, Qt::ControlModifier);
+    QUndoStack& history = f.design().undo_stack();
+    QCOMPARE(history.undoText(), QStringLiteral("Move Corner of 'Zone'"));
+    history.undo();
+    // The outline and the area are back as they were stored (no area yet).
     QCOMPARE(f.view->zones()[0].points()[2], QPointF(200, 200));
-    QCOMPARE(f.view->zones()[0].area(), std::optional<double>(100.0));
-    QCOMPARE(modified.count(), 2);
-    QTest::keyClick(&f.canvas(), Qt::Key_Z, Qt::ControlModifier); // empty stack
-    QCOMPARE(modified.count(), 2);
+    QVERIFY(!f.view->zones()[0].contains("area"));
+    QVERIFY(!history.canUndo());
+    history.redo();
+    QCOMPARE(f.view->zones()[0].area(), std::optional<double>(105.0));
 }
 
 void TestZonesCanvas::wheel_zoom_limits_data() {
@@ -204,7 +208,7 @@ void TestZonesCanvas::fit_to_view() {
     QFETCH(double, expected);
     ZonesFixture f;
     if (!outline.isEmpty()) {
-        f.view->set_zones({zone_with(outline)});
+        f.set_zones({zone_with(outline)});
     }
     const QSize viewport = f.view->viewport()->size();
     if (expected == 0.0) {
@@ -218,9 +222,8 @@ void TestZonesCanvas::fit_to_view() {
 
 void TestZonesCanvas::calibration_sets_scale() {
     ZonesFixture f;
-    f.manager->set_zones_view(f.view.get());
     QVERIFY(f.view->load_background(divuzez::test::floorplan("restaurant.png")));
-    f.view->set_zones({zone_with(square(0, 0, 100))});
+    f.set_zones({zone_with(square(0, 0, 100))});
     f.canvas().set_zoom_factor(1.0);
     f.canvas().update_canvas_size();
     DialogScript dialogs;
@@ -234,9 +237,13 @@ void TestZonesCanvas::calibration_sets_scale() {
     QCOMPARE(dialogs.titles(), (QStringList{"Calibrate Scale", "Enter Real Length"}));
     QCOMPARE(f.scale().get_scale_factor(), 10.0);
     QVERIFY(!f.scale().is_calibrating());
-    QVERIFY(f.manager->project_modified);
+    QVERIFY(f.manager->has_unsaved_changes());
     QCOMPARE(f.view->zones()[0].area(), std::optional<double>(100.0));
     QCOMPARE(modified.count(), 1);
+    // One step takes the scale and the areas back.
+    f.design().undo_stack().undo();
+    QCOMPARE(f.scale().get_scale_factor(), 12.0);
+    QVERIFY(!f.view->zones()[0].contains("area"));
 }
 
 void TestZonesCanvas::calibration_refusals_data() {
@@ -277,7 +284,7 @@ void TestZonesCanvas::calibration_refusals() {
         QVERIFY(!f.scale().is_calibrating());
     }
     QCOMPARE(f.scale().get_scale_factor(), 12.0);
-    QVERIFY(!f.manager->project_modified);
+    QVERIFY(!f.manager->has_unsaved_changes());
 }
 
 void TestZonesCanvas::grid_keys() {
@@ -297,12 +304,18 @@ void TestZonesCanvas::grid_keys() {
 
 void TestZonesCanvas::delete_key() {
     ZonesFixture f;
-    f.view->set_zones({zone_with(square(0, 0, 100))});
+    f.set_zones({zone_with(square(0, 0, 100))});
     QTest::keyClick(&f.canvas(), Qt::Key_Delete); // nothing selected
     QCOMPARE(f.view->zones().size(), 1);
     f.view->set_selected_zone_index(0);
+    QSignalSpy status(&f.canvas(), &ZonesCanvas::status_message);
     QTest::keyClick(&f.canvas(), Qt::Key_Delete);
     QVERIFY(f.view->zones().isEmpty());
+    // Immediate, but the status line says how to take it back.
+    QCOMPARE(status.count(), 1);
+    QVERIFY(status.at(0).at(0).toString().contains("Ctrl+Z"));
+    f.design().undo_stack().undo();
+    QCOMPARE(f.view->zones().size(), 1);
 }
 
 void TestZonesCanvas::arrow_keys_scroll() {

@@ -1,9 +1,9 @@
 #include "support/dialog_script.h"
 #include "support/test_env.h"
 
+#include "core/document/project_manager.h"
 #include "core/geometry/scale_manager.h"
 #include "core/persistence/project_document.h"
-#include "core/document/project_manager.h"
 #include "core/persistence/storage.h"
 #include "ui/zones/background_manager.h"
 #include "ui/zones/export_manager.h"
@@ -107,7 +107,6 @@ void TestZonesTab::start_state() {
     QCOMPARE(f.view().get_grid_size(), 12);
     QCOMPARE(bar.zoom_label_text(), QStringLiteral("100%"));
     QCOMPARE(f.tab->status_text(), QStringLiteral("No project selected"));
-    QCOMPARE(f.manager->zones_view(), static_cast<ZonesViewLink*>(&f.view()));
 }
 
 void TestZonesTab::opening_a_project_leaves_no_unsaved_changes() {
@@ -130,8 +129,8 @@ void TestZonesTab::opening_a_project_leaves_no_unsaved_changes() {
     QVERIFY(f.manager->has_unsaved_changes());
     QCOMPARE(updated.count(), 1);
 
-    ProjectDocument saved = *f.manager->get_current_project_data();
-    QVERIFY(f.tab->save_data(saved));
+    f.manager->design().write_into_project();
+    const ProjectDocument saved = *f.manager->get_current_project_data();
     const Json section = saved.value("zones_data");
     QCOMPARE(section.at("scale_factor").get<double>(), 20.0);
     QCOMPARE(section.at("zones").at(0).at("name").get<std::string>(), std::string("Lounge"));
@@ -150,8 +149,8 @@ void TestZonesTab::loading_a_floorplan_uses_the_project_copy() {
     const QString copy = f.storage->get_project_assets_dir(78) + "/background.png";
     QCOMPARE(f.view().background_manager().get_background_path(), std::optional<QString>(copy));
     QVERIFY(f.manager->has_unsaved_changes());
-    ProjectDocument saved = *f.manager->get_current_project_data();
-    f.tab->save_data(saved);
+    f.manager->design().write_into_project();
+    const ProjectDocument saved = *f.manager->get_current_project_data();
     QCOMPARE(
         QString::fromStdString(saved.value("zones_data").at("background_path").get<std::string>()),
         copy);
@@ -169,8 +168,8 @@ void TestZonesTab::missing_floorplan_opens_with_a_message() {
                           {"zones", Json::array({Json{{"name", "Bar"}}})}}}});
     QCOMPARE(f.view().zones().size(), 1);
     QVERIFY(f.tab->status_text().contains(QStringLiteral("/gone/plan.png")));
-    ProjectDocument saved = *f.manager->get_current_project_data();
-    f.tab->save_data(saved);
+    f.manager->design().write_into_project();
+    const ProjectDocument saved = *f.manager->get_current_project_data();
     QCOMPARE(saved.value("zones_data").at("background_path").get<std::string>(),
              std::string("/gone/plan.png"));
 }
@@ -291,8 +290,11 @@ void TestZonesTab::export_pdf_orientation() {
     QFETCH(QSize, canvas);
     QFETCH(QString, media_box);
     TabFixture f;
-    f.view().set_zones({ZoneRecord(Json{
-        {"points", Json::array({{0, 0}, {canvas.width() - 50, 0}, {0, canvas.height() - 50}})}})});
+    f.manager->design().add_zone(
+        ZoneRecord(
+            Json{{"points",
+                  Json::array({{0, 0}, {canvas.width() - 50, 0}, {0, canvas.height() - 50}})}}),
+        "Draw Zone");
     f.view().canvas().update_canvas_size();
     QCOMPARE(f.view().canvas().size(), canvas);
     QTemporaryDir dir;

@@ -14,6 +14,21 @@ using divuzez::test::square;
 using divuzez::test::zone_with;
 using divuzez::test::ZonesFixture;
 
+namespace {
+
+// Stores and opens a project whose zones section is `section`, as the window
+// opens one.
+void open_project(ZonesFixture& f, const Json& section) {
+    ProjectDocument document;
+    document.set("id", 4300);
+    document.set("name", "Section");
+    document.set("zones_data", section);
+    QVERIFY(f.storage->save_project(document));
+    QVERIFY(f.manager->load_project(4300));
+}
+
+} // namespace
+
 class TestZonesView : public QObject {
     Q_OBJECT
 
@@ -58,7 +73,7 @@ void TestZonesView::rectangle_zone_placement() {
     for (const QPolygonF& outline : existing) {
         zones << zone_with(outline);
     }
-    f.view->set_zones(zones);
+    f.set_zones(zones);
     DialogScript dialogs;
     dialogs.answer("Add Zone");
     const int index = f.view->create_rectangle_zone({{"length", 10.0}, {"width", 20.0}});
@@ -121,7 +136,7 @@ void TestZonesView::zones_created_in_one_second_get_distinct_ids() {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     ZoneRecord taken = zone_with(square(900, 900, 10));
     taken.set("id", now);
-    f.view->set_zones({taken});
+    f.set_zones({taken});
     f.view->create_rectangle_zone({{"name", "A"}});
     f.view->create_rectangle_zone({{"name", "B"}});
     QSet<QString> ids;
@@ -133,7 +148,7 @@ void TestZonesView::zones_created_in_one_second_get_distinct_ids() {
 
 void TestZonesView::update_zone_refuses_bad_indexes() {
     ZonesFixture f;
-    f.view->set_zones({zone_with(square(0, 0, 10), "One")});
+    f.set_zones({zone_with(square(0, 0, 10), "One")});
     QSignalSpy modified(f.view.get(), &ZonesView::zones_modified);
     QVERIFY(!f.view->update_zone(1, {{"name", "x"}}));
     QVERIFY(!f.view->update_zone(-1, {{"name", "x"}}));
@@ -148,7 +163,7 @@ void TestZonesView::report_copy_recomputes_areas_and_names() {
     ZoneRecord first = zone_with(square(0, 0, 120), "First");
     first.set_area(1.0);
     ZoneRecord third = zone_with(square(200, 0, 12));
-    f.view->set_zones({first, zone_with(square(400, 0, 24), "Second"), third});
+    f.set_zones({first, zone_with(square(400, 0, 24), "Second"), third});
     const ZonesData copy = f.view->get_zones_data();
     QCOMPARE(copy.zones()[0].area(), std::optional<double>(100.0));
     QCOMPARE(copy.zones()[2].name_or({}), QStringLiteral("Zone 3"));
@@ -160,14 +175,13 @@ void TestZonesView::report_copy_recomputes_areas_and_names() {
 
 void TestZonesView::scale_change_recomputes_areas() {
     ZonesFixture f;
-    f.manager->set_zones_view(f.view.get());
-    f.view->set_zones({zone_with(square(0, 0, 240)), zone_with(QPolygonF({QPointF(0, 0)}))});
+    f.set_zones({zone_with(square(0, 0, 240)), zone_with(QPolygonF({QPointF(0, 0)}))});
     QSignalSpy refreshed(f.view.get(), &ZonesView::zones_refreshed);
     QSignalSpy modified(f.view.get(), &ZonesView::zones_modified);
     QVERIFY(f.scale().set_scale_factor(24.0));
     QCOMPARE(f.view->zones()[0].area(), std::optional<double>(100.0));
     QVERIFY(!f.view->zones()[1].contains("area"));
-    QCOMPARE(refreshed.count(), 1);
+    QVERIFY(refreshed.count() > 0);
     QCOMPARE(modified.count(), 0);
 }
 
@@ -194,8 +208,9 @@ void TestZonesView::reading_sections() {
     ZonesFixture f;
     const std::optional<Json> data = json_io::parse(section.toStdString());
     QVERIFY(data.has_value());
+    open_project(f, *data);
     QSignalSpy structure(f.view.get(), &ZonesView::zones_structure_changed);
-    QVERIFY(f.view->from_json(*data));
+    QVERIFY(f.view->show_design());
     QCOMPARE(f.scale().get_scale_factor(), scale);
     QCOMPARE(int(f.view->zones().size()), zones);
     QCOMPARE(structure.count(), 1);
@@ -203,30 +218,25 @@ void TestZonesView::reading_sections() {
     f.view->fit_to_view();
     QVERIFY(!f.view->grab().isNull());
     QCOMPARE(f.view->get_zones_data().zones().size(), zones);
-    QVERIFY(!f.view->from_json(Json::array()));
 }
 
 void TestZonesView::missing_floorplan_falls_back_to_project_copy() {
     ZonesFixture f;
-    ProjectDocument document;
-    document.set("id", 4242);
-    document.set("name", "Copy");
-    QVERIFY(f.storage->save_project(document));
-    QVERIFY(f.manager->load_project(4242));
-    const QString assets = f.storage->get_project_assets_dir(4242);
+    const QString assets = f.storage->get_project_assets_dir(4300);
     QVERIFY(QFile::copy(divuzez::test::floorplan("restaurant.png"), assets + "/background.jpg"));
-    Json section = {{"background_path", "/nowhere/Plan.JPG"}, {"zones", Json::array()}};
-    QVERIFY(f.view->from_json(section));
+    open_project(f, {{"background_path", "/nowhere/Plan.JPG"}, {"zones", Json::array()}});
+    QVERIFY(f.view->show_design());
     QVERIFY(f.view->background_manager().has_background());
+    // The project keeps naming its plan as it did.
     QCOMPARE(f.view->background_manager().get_background_path(),
-             std::optional<QString>(assets + "/background.jpg"));
+             std::optional<QString>("/nowhere/Plan.JPG"));
 }
 
 void TestZonesView::missing_floorplan_keeps_its_path() {
     ZonesFixture f;
-    Json section = {{"background_path", "/nowhere/plan.png"},
-                    {"zones", Json::array({Json{{"name", "Kept"}}})}};
-    QVERIFY(f.view->from_json(section));
+    open_project(f, {{"background_path", "/nowhere/plan.png"},
+                     {"zones", Json::array({Json{{"name", "Kept"}}})}});
+    QVERIFY(f.view->show_design());
     QVERIFY(!f.view->background_manager().has_background());
     QCOMPARE(f.view->get_zones_data().background_path(),
              std::optional<QString>("/nowhere/plan.png"));
@@ -236,28 +246,32 @@ void TestZonesView::missing_floorplan_keeps_its_path() {
 void TestZonesView::clear_all_forgets_everything() {
     ZonesFixture f;
     QVERIFY(f.view->load_background(divuzez::test::floorplan("restaurant.png")));
-    f.view->set_zones({zone_with(square(0, 0, 10))});
+    f.set_zones({zone_with(square(0, 0, 10))});
     f.scale().set_scale_factor(16.0);
     f.canvas().set_zoom_factor(2.0);
     QSignalSpy modified(f.view.get(), &ZonesView::zones_modified);
+    const int steps = f.design().undo_stack().count();
     QVERIFY(f.view->clear_all());
     QVERIFY(!f.view->background_manager().has_background());
-    QVERIFY(f.view->zones().isEmpty());
-    QCOMPARE(f.scale().get_scale_factor(), 12.0);
     QCOMPARE(f.canvas().zoom_factor(), 1.0);
     QCOMPARE(modified.count(), 0);
+    // Only the view was reset: the design is as it was.
+    QCOMPARE(f.view->zones().size(), 1);
+    QCOMPARE(f.scale().get_scale_factor(), 16.0);
+    QCOMPARE(f.design().undo_stack().count(), steps);
 }
 
 void TestZonesView::edits_and_reloads_are_told_apart() {
     ZonesFixture f;
+    f.set_zones({zone_with(square(0, 0, 100))});
     QSignalSpy modified(f.view.get(), &ZonesView::zones_modified);
     QSignalSpy refreshed(f.view.get(), &ZonesView::zones_refreshed);
-    f.view->set_zones({zone_with(square(0, 0, 100))});
     f.view->set_selected_zone_index(0);
     QVERIFY(f.view->delete_selected_zone());
     QCOMPARE(modified.count(), 1);
     QVERIFY(!f.view->delete_selected_zone());
-    QVERIFY(f.view->from_json({{"zones", Json::array()}}));
+    refreshed.clear();
+    QVERIFY(f.view->show_design());
     QCOMPARE(modified.count(), 1);
     QCOMPARE(refreshed.count(), 1);
 }

@@ -3,11 +3,13 @@
 // Shared set-up of the zones editor tests: a storage and project manager in
 // the test home, a zones view sized like a real window, and zone records.
 
-#include "core/geometry/scale_manager.h"
+#include "core/document/design_document.h"
 #include "core/document/project_manager.h"
+#include "core/geometry/scale_manager.h"
 #include "core/persistence/storage.h"
 #include "core/zones/zone_record.h"
 #include "support/test_env.h"
+#include "ui/zones/background_manager.h"
 #include "ui/zones/zones_canvas.h"
 #include "ui/zones/zones_view.h"
 
@@ -27,7 +29,18 @@ struct ZonesFixture {
     }
     ZonesCanvas& canvas() const { return view->canvas(); }
     ScaleManager& scale() const { return manager->get_scale_manager(); }
+    DesignDocument& design() const { return manager->design(); }
 
+    // Opens a design holding `zones` (the records themselves, not copies)
+    // on the floor plan the view shows, with an empty history.
+    void set_zones(QList<ZoneRecord> zones) {
+        project.set_zones_data(ZonesData(scale().get_scale_factor(),
+                                         view->background_manager().get_background_path(),
+                                         std::move(zones)));
+        design().open(&project);
+    }
+
+    ProjectDocument project;
     std::unique_ptr<Storage> storage;
     std::unique_ptr<ProjectManager> manager;
     std::unique_ptr<ZonesView> view;
