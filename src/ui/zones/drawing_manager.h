@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/support/logger.h"
+#include "core/zones/zone_palette.h"
 #include "core/zones/zone_record.h"
 
 #include <QColor>
@@ -26,7 +27,8 @@ class ScaleManager;
 // are canvas pixels.
 class DrawingManager {
 public:
-    static const std::array<QColor, 6> ZONE_COLORS;
+    static constexpr const std::array<QColor, zone_palette::COUNT>& ZONE_COLORS =
+        zone_palette::FILL_COLORS;
     // A vertex is under the pointer within this many pixels on each axis.
     static constexpr double VERTEX_HIT_DISTANCE = 8.0;
 
