@@ -2,6 +2,7 @@
 
 #include "core/persistence/local_time.h"
 #include "core/persistence/project_id.h"
+#include "core/persistence/project_scale.h"
 #include "core/persistence/thumbnail_placeholder.h"
 
 #include <QDateTime>
@@ -52,8 +53,7 @@ ProjectDocument* ProjectManager::get_current_project_data() {
 }
 
 void ProjectManager::load_scale(const ProjectDocument& document, ScaleManager& scale) {
-    const Json scale_data = document.scale_data();
-    scale.load_scale_data(scale_data.is_null() ? Json::object() : scale_data);
+    load_project_scale(document, scale);
 }
 
 void ProjectManager::load_scale_from(const ProjectDocument& document) {

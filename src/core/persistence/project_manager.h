@@ -42,8 +42,8 @@ public:
 
     // The project's scale manager, created on first use.
     ScaleManager& get_scale_manager();
-    // Sets `scale` to a document's scale as an opened project takes it: its
-    // `scale_data` section; without a usable one the scale stays as it is.
+    // Sets `scale` to a document's scale as an opened project takes it
+    // (load_project_scale), without calling the change callback.
     static void load_scale(const ProjectDocument& document, ScaleManager& scale);
 
     bool load_project(const Json& project_id);
