@@ -174,15 +174,15 @@ private slots:
         const ZoneRecord zone =
             zone_from("{\"points\": [[0, 0], [12000, 0], [12000, 12000], [0, 12000]]}");
         const SpeakerProfile profile = profile_with(90);
-        // 1000 ft square at 7.65 ft: 131 x 131 points.
-        QCOMPARE(manager.preview_layout(&zone, &profile, "rect", 15.0).first, 131 * 131);
+        // 1000 ft square at 5.95 ft (the default 9 ft ceiling): 168 x 168 points.
+        QCOMPARE(manager.preview_layout(&zone, &profile, "rect", 15.0).first, 168 * 168);
     }
 
     void zone_beyond_the_cap_is_refused() {
         ScaleManager scale;
         AcousticGridManager acoustic(&scale);
         AutoLayoutManager manager(&acoustic);
-        // 400,000 px square at 7.65 ft: about 19 million grid points.
+        // 400,000 px square at 5.95 ft: about 31 million grid points.
         const ZoneRecord zone =
             zone_from("{\"points\": [[0, 0], [400000, 0], [400000, 400000], [0, 400000]]}");
         const SpeakerProfile profile = profile_with(90);
