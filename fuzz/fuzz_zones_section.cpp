@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         zone.ceiling_type_or("Flat");
         zone.notes();
         zone.target_spl_or(75.0);
-        zone.ceiling_height_or(9.0);
+        zone.ceiling_height();
         zone.listener_height_or(4.0);
         zone.ambient_noise_or(50.0);
         zone.pendant_height_or(0.0);

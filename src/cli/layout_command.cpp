@@ -4,7 +4,6 @@
 #include "core/acoustics/speaker_profile_manager.h"
 #include "core/geometry/scale_manager.h"
 #include "core/persistence/project_import_check.h"
-#include "core/document/project_manager.h"
 #include "core/persistence/storage.h"
 #include "core/plotter/acoustic_grid_manager.h"
 #include "core/plotter/auto_layout_manager.h"
@@ -191,7 +190,7 @@ int run(const QStringList& args) {
     const SpeakerProfile profile = load_profile(storage, options);
 
     ScaleManager scale;
-    ProjectManager::load_scale(document, scale);
+    scale._set_scale_factor_internal(source.scale_factor);
     const AcousticGridManager grid(&scale);
     const AutoLayoutManager layout(&grid);
     QString reason;

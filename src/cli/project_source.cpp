@@ -2,7 +2,7 @@
 
 #include "cli/commands.h"
 #include "core/geometry/scale_manager.h"
-#include "core/document/project_manager.h"
+#include "core/persistence/project_scale.h"
 #include "core/support/logger.h"
 
 #include <QFileInfo>
@@ -58,7 +58,7 @@ ProjectSource open_project(const QString& project) {
         throw CommandError{EXIT_USAGE, error};
     source.document = std::move(*document);
     ScaleManager scale;
-    ProjectManager::load_scale(source.document, scale);
+    load_project_scale(source.document, scale);
     source.scale_factor = scale.get_scale_factor();
     return source;
 }

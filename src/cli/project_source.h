@@ -12,7 +12,8 @@ namespace divuzez::cli {
 struct ProjectSource {
     std::unique_ptr<Storage> storage;
     ProjectDocument document;
-    // Pixels per foot, taken as the application takes it when it opens the project.
+    // Pixels per foot, by the rule the application opens the project with
+    // (load_project_scale).
     double scale_factor = 12.0;
 };
 

@@ -1,7 +1,6 @@
 #include "cli/commands.h"
 #include "cli/project_source.h"
 #include "core/geometry/scale_manager.h"
-#include "core/document/project_manager.h"
 #include "core/reports/pdf_printer_process.h"
 #include "core/reports/report_generator.h"
 #include "core/reports/report_validator.h"
@@ -193,7 +192,7 @@ int write_report(const Options& options, const ProjectSource& source) {
     ScaleManager scale;
     QPixmap floor_plan;
     if (options.visual) {
-        ProjectManager::load_scale(source.document, scale);
+        scale._set_scale_factor_internal(source.scale_factor);
         floor_plan = read_floor_plan(inputs.floor_plan);
         generator.add_visual_formatter(std::make_shared<VisualReportFormatter>(ReportPictureSource{
             &scale, [&floor_plan] { return floor_plan.isNull() ? nullptr : &floor_plan; }}));

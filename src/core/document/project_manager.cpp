@@ -2,13 +2,13 @@
 
 #include "core/persistence/local_time.h"
 #include "core/persistence/project_id.h"
+#include "core/persistence/project_scale.h"
 #include "core/persistence/thumbnail_placeholder.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <string_view>
 
 namespace divuzez {
@@ -62,15 +62,7 @@ ProjectDocument* ProjectManager::get_current_project_data() {
 }
 
 void ProjectManager::load_scale(const ProjectDocument& document, ScaleManager& scale) {
-    const Json scale_data = document.scale_data();
-    scale.load_scale_data(scale_data.is_null() ? Json::object() : scale_data);
-    // The zones were drawn at the zones section's own factor; when it holds
-    // a usable one, it is the scale the outlines and areas belong to.
-    if (const ZonesData* zones = document.zones_data()) {
-        const double factor = zones->scale_factor_or(0.0);
-        if (factor > 0 && std::isfinite(factor))
-            scale._set_scale_factor_internal(factor);
-    }
+    load_project_scale(document, scale);
 }
 
 void ProjectManager::load_scale_from(const ProjectDocument& document) {

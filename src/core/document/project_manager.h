@@ -43,10 +43,9 @@ public:
 
     // The project's scale manager, created on first use.
     ScaleManager& get_scale_manager();
-    // Sets `scale` to a document's scale as an opened project takes it: its
-    // `scale_data` section, then the zones section's positive `scale_factor`,
-    // which wins; without either the scale stays as it is. The window and
-    // the command line both read a project's scale this way.
+    // Sets `scale` to a document's scale as an opened project takes it
+    // (load_project_scale: the zones section's factor wins over the scale
+    // section), without calling the change callback.
     static void load_scale(const ProjectDocument& document, ScaleManager& scale);
 
     // The design of the open project; empty while none is open.

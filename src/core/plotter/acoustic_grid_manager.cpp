@@ -23,11 +23,9 @@ double zone_number(const ZoneRecord& zone, std::string_view key, double fallback
 }
 
 double speaker_height(const SpeakerProfile& profile, const ZoneRecord& zone) {
-    const double ceiling =
-        zone_number(zone, "ceiling_height", AcousticGridManager::DEFAULT_CEILING_HEIGHT);
     return profile.model_type == speaker_layout::TYPE_PENDANT
                ? AcousticGridManager::PENDANT_SPEAKER_HEIGHT
-               : ceiling;
+               : zone.ceiling_height();
 }
 
 double listener_height(const ZoneRecord& zone) {

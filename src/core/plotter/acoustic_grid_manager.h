@@ -26,8 +26,8 @@ class AcousticGridManager {
 public:
     static constexpr double MIN_SPACING_FT = 6.0;
     static constexpr double MAX_SPACING_FT = 50.0;
-    // Heights used when a zone does not give them (feet).
-    static constexpr double DEFAULT_CEILING_HEIGHT = 10.0;
+    // Heights used when a zone does not give them (feet); a missing ceiling
+    // height is ZoneRecord's own default.
     static constexpr double DEFAULT_LISTENER_HEIGHT = 5.5;
     static constexpr double PENDANT_SPEAKER_HEIGHT = 8.0;
     static constexpr double DEFAULT_TARGET_OVERLAP = 15.0; // percent

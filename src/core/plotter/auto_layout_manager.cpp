@@ -61,11 +61,9 @@ AutoLayoutManager::AutoLayoutManager(const AcousticGridManager* acoustic_grid_ma
 
 double AutoLayoutManager::get_coverage_radius_ft(const SpeakerProfile& profile,
                                                  const ZoneRecord& zone) {
-    const double ceiling =
-        zone_number(zone, "ceiling_height", AcousticGridManager::DEFAULT_CEILING_HEIGHT);
     const double speaker_height = profile.model_type == speaker_layout::TYPE_PENDANT
                                       ? zone_number(zone, "pendant_height", DEFAULT_PENDANT_HEIGHT)
-                                      : ceiling;
+                                      : zone.ceiling_height();
     double listener =
         zone_number(zone, "listener_height", AcousticGridManager::DEFAULT_LISTENER_HEIGHT);
     if (listener == 0.0)

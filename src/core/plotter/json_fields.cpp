@@ -5,33 +5,21 @@
 namespace divuzez::json_fields {
 
 std::optional<double> as_number(const Json& value) {
-    double result = 0.0;
-    if (value.is_number()) {
-        result = value.get<double>();
-    } else if (value.is_string()) {
-        bool ok = false;
-        result = QString::fromStdString(value.get<std::string>()).trimmed().toDouble(&ok);
-        if (!ok)
-            return std::nullopt;
-    } else {
-        return std::nullopt;
-    }
-    if (!std::isfinite(result))
+    if (!value.is_string())
+        return json_number::finite(value);
+    bool ok = false;
+    const double result = QString::fromStdString(value.get<std::string>()).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(result))
         return std::nullopt;
     return result;
 }
 
 std::optional<double> number(const Json& object, std::string_view key) {
-    if (!object.is_object())
-        return std::nullopt;
-    const auto it = object.find(key);
-    if (it == object.end())
-        return std::nullopt;
-    return as_number(*it);
+    return json_number::field(object, key);
 }
 
 double number_or(const Json& object, std::string_view key, double fallback) {
-    return number(object, key).value_or(fallback);
+    return json_number::field_or(object, key, fallback);
 }
 
 QString text_or(const Json& object, std::string_view key, const QString& fallback) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/support/json_io.h"
+#include "core/support/json_number.h"
 #include "core/support/logger.h"
 
 #include <QPointF>
@@ -15,14 +16,17 @@ namespace divuzez::json_fields {
 // missing, of the wrong type or not finite; every reader answers with a usable
 // value or nothing, never a NaN.
 
-// A finite number stored under `key`; numeric text ("12.5") is accepted too.
+// A finite number stored under `key` (json_number::field: numbers only, so
+// numeric text, NaN and the infinities count as absent).
 std::optional<double> number(const Json& object, std::string_view key);
 double number_or(const Json& object, std::string_view key, double fallback);
 
 // A text value stored under `key`, else `fallback`.
 QString text_or(const Json& object, std::string_view key, const QString& fallback);
 
-// A finite number held directly by `value` (numeric text accepted).
+// A finite number held directly by `value`. Unlike the field readers above it
+// also accepts numeric text ("12.5"): coordinates written as text by older
+// files still place their records.
 std::optional<double> as_number(const Json& value);
 
 // A point given as a two-element array of finite numbers (numeric text accepted).

@@ -11,7 +11,6 @@ namespace divuzez {
 namespace {
 
 constexpr double DEFAULT_PENDANT_HEIGHT_FT = 9.0;
-constexpr double DEFAULT_CEILING_HEIGHT_FT = 10.0;
 constexpr double DEFAULT_LISTENER_HEIGHT_FT = 4.0;
 constexpr double DEFAULT_DISPERSION_DEG = 90.0;
 constexpr double MIN_COVERAGE_HEIGHT_FT = 0.1;
@@ -31,10 +30,10 @@ double height_or(const Json& speaker, const ZoneRecord& zone, std::string_view s
 double heatmap_coverage_radius(const Json& speaker, const ZoneRecord& zone) {
     const bool pendant = json_fields::text_or(speaker, "type", speaker_layout::TYPE_IN_CEILING) ==
                          speaker_layout::TYPE_PENDANT;
-    const double height = pendant ? height_or(speaker, zone, "mounting_height", "pendant_height",
-                                              DEFAULT_PENDANT_HEIGHT_FT)
-                                  : height_or(speaker, zone, "ceiling_height", "ceiling_height",
-                                              DEFAULT_CEILING_HEIGHT_FT);
+    const double height =
+        pendant ? height_or(speaker, zone, "mounting_height", "pendant_height",
+                            DEFAULT_PENDANT_HEIGHT_FT)
+                : json_fields::number_or(speaker, "ceiling_height", zone.ceiling_height());
     const double listener =
         height_or(speaker, zone, "listener_height", "listener_height", DEFAULT_LISTENER_HEIGHT_FT);
     const double coverage_height = std::max(MIN_COVERAGE_HEIGHT_FT, height - listener);

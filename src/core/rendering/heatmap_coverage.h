@@ -22,7 +22,7 @@ struct HeatmapCoverage {
 // Coverage radius in feet of one speaker record, falling back to the zone's
 // heights: pendants hang at their `mounting_height` (else the zone's
 // `pendant_height`, else 9 ft), other speakers sit in a ceiling at their
-// `ceiling_height` (else the zone's, else 10 ft); listeners' ears are at the
+// `ceiling_height` (else the zone's ceiling height); listeners' ears are at the
 // speaker's or zone's `listener_height` (else 4 ft). Radius = (height -
 // listener height, at least 0.1) * tan(dispersion / 2), limited to 1 ... 50 ft.
 // Values that are missing, not numbers or not finite count as absent.

@@ -82,7 +82,8 @@ void SnapshotRenderer::draw_scene(QPainter& painter, const ZoneSnapshotScene& sc
     if (scene.floor_plan != nullptr && !scene.floor_plan->isNull())
         painter.drawPixmap(0, 0, *scene.floor_plan);
     ZoneRenderer().draw_zone_for_snapshot(painter, scene.zone);
-    SpeakerRenderer(scale_manager_).draw_speakers(painter, scene.speakers, QSet<QString>(), true);
+    SpeakerRenderer(scale_manager_)
+        .draw_speakers(painter, scene.speakers, scene.zone, QSet<QString>(), true);
     // The obstruction manager draws a zone's map; a private one keeps the
     // plotter's own state out of it.
     ObstructionDataManager obstructions(&scale_manager_);

@@ -22,6 +22,7 @@ constexpr double DEFAULT_DIAMETER_IN = 6.0;
 constexpr double MAX_SYMBOL_DIAMETER = 100000.0;
 constexpr double COVERAGE_POSITION_LIMIT = 10000.0;
 constexpr double DEFAULT_DISPERSION_DEG = 90.0;
+constexpr double DEFAULT_PENDANT_HEIGHT_FT = 8.0;
 constexpr double MIN_COVERAGE_WORLD = 5.0;
 constexpr double MAX_COVERAGE_WORLD = 500.0;
 
@@ -68,7 +69,7 @@ QString info_value(const Json& speaker, std::string_view key) {
 SpeakerRenderer::SpeakerRenderer(const ScaleManager& scale_manager)
     : scale_manager_(scale_manager) {}
 
-void SpeakerRenderer::draw_speakers(QPainter& painter, const Json& speakers,
+void SpeakerRenderer::draw_speakers(QPainter& painter, const Json& speakers, const ZoneRecord& zone,
                                     const QSet<QString>& selected_speaker_ids,
                                     bool show_coverage) const {
     if (!speakers.is_object() || speakers.empty())
@@ -77,7 +78,7 @@ void SpeakerRenderer::draw_speakers(QPainter& painter, const Json& speakers,
     if (show_coverage) {
         for (const auto& [key, speaker] : speakers.items()) {
             try {
-                draw_coverage(painter, speaker);
+                draw_coverage(painter, speaker, zone);
             } catch (const std::exception& error) {
                 LOG_ERROR(logger(), "Error drawing coverage pattern of speaker {}: {}", key,
                           error.what());
@@ -94,12 +95,12 @@ void SpeakerRenderer::draw_speakers(QPainter& painter, const Json& speakers,
     painter.restore();
 }
 
-void SpeakerRenderer::draw_speakers(QPainter& painter, const Json& speakers,
+void SpeakerRenderer::draw_speakers(QPainter& painter, const Json& speakers, const ZoneRecord& zone,
                                     const QString& selected_speaker_id, bool show_coverage) const {
     QSet<QString> selection;
     if (!selected_speaker_id.isEmpty())
         selection.insert(selected_speaker_id);
-    draw_speakers(painter, speakers, selection, show_coverage);
+    draw_speakers(painter, speakers, zone, selection, show_coverage);
 }
 
 double SpeakerRenderer::get_speaker_click_radius(const Json& /*speaker*/,
@@ -117,12 +118,14 @@ double SpeakerRenderer::symbol_diameter(const Json& speaker) const {
     return std::clamp(pixels, ICON_SIZE / 2.0, MAX_SYMBOL_DIAMETER);
 }
 
-double SpeakerRenderer::coverage_radius_ft(const Json& speaker) {
+double SpeakerRenderer::coverage_radius_ft(const Json& speaker, const ZoneRecord& zone) {
     double dispersion = json_fields::number_or(speaker, "dispersion_angle", DEFAULT_DISPERSION_DEG);
     if (dispersion <= 0.0 || dispersion > 360.0)
         dispersion = DEFAULT_DISPERSION_DEG;
-    double height = is_pendant(speaker) ? json_fields::number_or(speaker, "mounting_height", 8.0)
-                                        : json_fields::number_or(speaker, "ceiling_height", 10.0);
+    double height = is_pendant(speaker)
+                        ? json_fields::number_or(speaker, "mounting_height",
+                                                 zone.pendant_height_or(DEFAULT_PENDANT_HEIGHT_FT))
+                        : json_fields::number_or(speaker, "ceiling_height", zone.ceiling_height());
     if (height <= 0.0)
         height = 8.0;
     else if (height > 100.0)
@@ -140,8 +143,8 @@ double SpeakerRenderer::coverage_radius_ft(const Json& speaker) {
     return std::clamp(radius, 1.0, 50.0);
 }
 
-double SpeakerRenderer::coverage_radius_world(const Json& speaker) const {
-    const double radius_ft = coverage_radius_ft(speaker);
+double SpeakerRenderer::coverage_radius_world(const Json& speaker, const ZoneRecord& zone) const {
+    const double radius_ft = coverage_radius_ft(speaker, zone);
     if (!(radius_ft > 0.0))
         return 0.0;
     const double radius = scale_manager_.feet_to_pixels(radius_ft);
@@ -150,12 +153,13 @@ double SpeakerRenderer::coverage_radius_world(const Json& speaker) const {
     return std::clamp(radius, MIN_COVERAGE_WORLD, MAX_COVERAGE_WORLD);
 }
 
-void SpeakerRenderer::draw_coverage(QPainter& painter, const Json& speaker) const {
+void SpeakerRenderer::draw_coverage(QPainter& painter, const Json& speaker,
+                                    const ZoneRecord& zone) const {
     const std::optional<QPointF> position = json_fields::position(speaker);
     if (!position || std::abs(position->x()) > COVERAGE_POSITION_LIMIT ||
         std::abs(position->y()) > COVERAGE_POSITION_LIMIT)
         return;
-    const double radius = coverage_radius_world(speaker);
+    const double radius = coverage_radius_world(speaker, zone);
     if (radius <= 0.0)
         return;
     const QColor base = is_pendant(speaker) ? PENDANT_COLOR : IN_CEILING_COLOR;

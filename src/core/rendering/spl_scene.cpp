@@ -13,7 +13,7 @@ namespace divuzez {
 namespace {
 
 constexpr double DEFAULT_LISTENER_HEIGHT_FT = 4.0;
-constexpr double DEFAULT_SPEAKER_HEIGHT_FT = 9.0;
+constexpr double DEFAULT_PENDANT_HEIGHT_FT = 9.0;
 constexpr double DEFAULT_SENSITIVITY_DB = 89.0;
 constexpr double DEFAULT_POWER_W = 1.0;
 constexpr double DEFAULT_DISPERSION_DEG = 90.0;
@@ -33,10 +33,10 @@ double speaker_height(const Json& speaker, const ZoneRecord& zone) {
     const bool pendant = json_fields::text_or(speaker, "type", speaker_layout::TYPE_IN_CEILING) ==
                          speaker_layout::TYPE_PENDANT;
     if (!pendant)
-        return zone_number(zone, "ceiling_height", DEFAULT_SPEAKER_HEIGHT_FT);
+        return zone.ceiling_height();
     if (const auto own = json_fields::number(speaker, "mounting_height"))
         return *own;
-    return zone_number(zone, "pendant_height", DEFAULT_SPEAKER_HEIGHT_FT);
+    return zone_number(zone, "pendant_height", DEFAULT_PENDANT_HEIGHT_FT);
 }
 
 QString speaker_name(const std::string& key) {

@@ -74,8 +74,8 @@ struct SplSceneBuild {
 
 // The scene of one zone at `pixels_per_foot` from its speaker records (speaker
 // id -> record). Listeners are at the zone's `listener_height` (4 ft); in-ceiling
-// speakers at its `ceiling_height` (9 ft), pendants at their `mounting_height`,
-// else the zone's `pendant_height`, else 9 ft. Missing, non-numeric or
+// speakers at its ceiling height (ZoneRecord::ceiling_height), pendants at
+// their `mounting_height`, else the zone's `pendant_height`, else 9 ft. Missing, non-numeric or
 // non-finite values count as absent; a sensitivity is 89 dB when absent, a
 // power that is absent or not positive 1 W, a dispersion that is absent or not
 // positive 90 degrees. Speakers without a usable position are left out with a

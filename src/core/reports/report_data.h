@@ -19,6 +19,12 @@ struct ReportData {
     // Every format writes its speaker form exactly when the speaker layout is
     // a non-empty map, and its zones form otherwise.
     bool speaker_form() const { return speaker_layout.is_object() && !speaker_layout.empty(); }
+
+    // The same data without the layout entries of zones that are not in
+    // `zones_data` (left behind when a zone is deleted; the project keeps
+    // them and the validator warns about them), so that counts, power and
+    // amplifier sizing cover only what is in the design.
+    ReportData design_only() const;
 };
 
 } // namespace divuzez

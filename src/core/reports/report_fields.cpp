@@ -90,6 +90,16 @@ QString zone_id_text(const Json& zone) {
     return id ? record_id_text(*id) : QString();
 }
 
+QSet<QString> zone_layout_keys(const Json& zones_data) {
+    QSet<QString> keys;
+    int position = 0;
+    for (const Json& zone : zones_of(zones_data)) {
+        keys.insert(find(zone, "id") ? zone_id_text(zone) : QString::number(position));
+        ++position;
+    }
+    return keys;
+}
+
 const Json& zone_speakers(const Json& layout, const QString& zone_id) {
     const Json* speakers = find(layout, zone_id.toStdString());
     return speakers ? object_or_empty(*speakers) : empty_object();

@@ -2,6 +2,7 @@
 
 #include "core/support/json_io.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <string_view>
@@ -42,6 +43,11 @@ const Json& zones_of(const Json& zones_data);
 
 // A zone's id as the text that keys the layouts; empty without an id.
 QString zone_id_text(const Json& zone);
+
+// The layout keys of the zones of a zones section: each zone's id text, or
+// its position in the list for a zone without an `id` key. Layout entries
+// under any other key belong to no zone of the design.
+QSet<QString> zone_layout_keys(const Json& zones_data);
 
 // The speaker map of the layout's entry for `zone_id`; empty when absent or
 // not a map.

@@ -180,7 +180,7 @@ ReportGenerator::_generate_report(const ReportData& data, const QString& file_pa
                 settings = ReportConfig{};
             settings->on_progress = progress_hook_;
         }
-        ReportGenerationResult result = formatter->generate(data, path, settings);
+        ReportGenerationResult result = formatter->generate(data.design_only(), path, settings);
         if (result.success)
             LOG_INFO(log_, "Report generated successfully: {}", path);
         return result;

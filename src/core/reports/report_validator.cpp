@@ -98,13 +98,7 @@ ReportValidation ReportValidator::validate_speaker_report_data(const Json& proje
     }
 
     const Json& zones = report_fields::zones_of(zones_data);
-    QSet<QString> known_ids;
-    int position = 0;
-    for (const auto& zone : zones) {
-        known_ids.insert(find(zone, "id") ? report_fields::zone_id_text(zone)
-                                          : QString::number(position));
-        ++position;
-    }
+    const QSet<QString> known_ids = report_fields::zone_layout_keys(zones_data);
     qint64 counted = 0;
     for (const auto& [key, entry] : layout.items()) {
         const QString zone_id = QString::fromStdString(key);

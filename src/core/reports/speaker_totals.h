@@ -6,8 +6,8 @@
 
 namespace divuzez {
 
-// Figures over a whole speaker layout, including entries whose zone no longer
-// exists in the zones section.
+// Figures over a whole speaker layout, every entry counted as it is (reports
+// get layouts that hold only the zones of the design, ReportData::design_only).
 struct SpeakerTotals {
     std::int64_t total_speakers = 0;
     Json total_power = 0; // whole or real, as the stored values add up

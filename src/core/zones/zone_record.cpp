@@ -1,6 +1,7 @@
 #include "core/zones/zone_record.h"
 
 #include "core/geometry/geometry_utils.h"
+#include "core/support/json_number.h"
 #include "core/zones/record_id.h"
 
 #include <QUuid>
@@ -92,8 +93,7 @@ QString ZoneRecord::ensure_text_id() {
 }
 
 double ZoneRecord::number_or(std::string_view key, double fallback) const {
-    const Json* found = find(key);
-    return found && found->is_number() ? found->get<double>() : fallback;
+    return json_number::field_or(*record_, key, fallback);
 }
 
 QString ZoneRecord::text_or(std::string_view key, const QString& fallback) const {
@@ -134,8 +134,8 @@ double ZoneRecord::target_spl_or(double fallback) const {
     return number_or("target_spl", fallback);
 }
 
-double ZoneRecord::ceiling_height_or(double fallback) const {
-    return number_or("ceiling_height", fallback);
+double ZoneRecord::ceiling_height() const {
+    return number_or("ceiling_height", DEFAULT_CEILING_HEIGHT_FT);
 }
 
 double ZoneRecord::listener_height_or(double fallback) const {

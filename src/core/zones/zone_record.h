@@ -21,9 +21,15 @@ namespace divuzez {
 //
 // The object keeps every key it was read with, in its original order; keys
 // written for the first time are appended. Accessors never throw: a missing
-// key or a value of the wrong type gives the fallback.
+// key, a value of the wrong type or a number that is not finite gives the
+// fallback.
 class ZoneRecord {
 public:
+    // Ceiling height in feet of a zone that states none, the same for every
+    // reader (grid, layout, pictures, sound levels, panels); it matches the
+    // configuration's `zone_defaults.ceiling_height`.
+    static constexpr double DEFAULT_CEILING_HEIGHT_FT = 9.0;
+
     // A new, empty record.
     ZoneRecord();
     // A new record holding `object` (normally a JSON object; any other value
@@ -66,7 +72,9 @@ public:
     QString notes() const;
 
     double target_spl_or(double fallback) const;
-    double ceiling_height_or(double fallback) const;
+    // The zone's `ceiling_height` in feet, or DEFAULT_CEILING_HEIGHT_FT when
+    // it has no finite number there.
+    double ceiling_height() const;
     double listener_height_or(double fallback) const;
     double ambient_noise_or(double fallback) const;
     double pendant_height_or(double fallback) const;
@@ -105,7 +113,8 @@ public:
     Json materials() const;
     Json controllers() const;
 
-    // Numeric value of `key`, or `fallback` when absent or not a number.
+    // Finite number under `key`, or `fallback` when absent, not a number
+    // (numeric text included) or not finite; the rule of json_number::field.
     double number_or(std::string_view key, double fallback) const;
     // Text value of `key`, or `fallback` when absent or not text.
     QString text_or(std::string_view key, const QString& fallback) const;

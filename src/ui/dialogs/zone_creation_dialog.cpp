@@ -1,5 +1,6 @@
 #include "ui/dialogs/zone_creation_dialog.h"
 
+#include "core/zones/zone_record.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/form_dialog_parts.h"
 #include "ui/dialogs/number_field.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr int MIN_WIDTH = 420;
 constexpr int LABEL_COLUMN_WIDTH = 110;
 constexpr double DEFAULT_LENGTH_FT = 10.0;
-constexpr double DEFAULT_CEILING_FT = 9.0;
 constexpr double DEFAULT_TARGET_SPL = 85.0;
 
 } // namespace
@@ -130,7 +130,8 @@ Json ZoneCreationDialog::get_zone_data() const {
     data["width"] = width;
     data["area"] = length * width;
     if (indoor) {
-        data["ceiling_height"] = number_field::value(ceiling_edit_).value_or(DEFAULT_CEILING_FT);
+        data["ceiling_height"] =
+            number_field::value(ceiling_edit_).value_or(ZoneRecord::DEFAULT_CEILING_HEIGHT_FT);
     }
     return data;
 }

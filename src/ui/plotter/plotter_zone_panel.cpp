@@ -224,7 +224,7 @@ QString PlotterZonePanel::spl_text() const {
 
 void PlotterZonePanel::show_zone(const ZoneRecord& zone) {
     name_label_->setText(zone_name_or(zone, QStringLiteral("Zone")));
-    const double ceiling = zone.ceiling_height_or(DEFAULT_CEILING_HEIGHT);
+    const double ceiling = zone.ceiling_height();
     ceiling_value_->setText(QStringLiteral("%1 ft").arg(format::fixed(ceiling, 0)));
     // The highest a pendant may hang is a foot below the ceiling, never
     // below the lowest height offered.

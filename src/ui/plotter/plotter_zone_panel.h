@@ -29,7 +29,6 @@ class PlotterZonePanel : public QWidget {
 
 public:
     static constexpr double MIN_PENDANT_HEIGHT = 4.0;
-    static constexpr double DEFAULT_CEILING_HEIGHT = 9.0;
     static constexpr double DEFAULT_PENDANT_HEIGHT = 9.0;
 
     PlotterZonePanel(SpeakerView* view, SpeakerProfileManager* profiles,

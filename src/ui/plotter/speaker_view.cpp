@@ -546,7 +546,7 @@ void SpeakerView::paint_world(QPainter& painter) const {
     const QSet<QString> selected(selected_speaker_ids_.begin(), selected_speaker_ids_.end());
     // The heatmap and the sound level map replace the circles rather than
     // covering them.
-    speaker_renderer_->draw_speakers(painter, speakers, selected,
+    speaker_renderer_->draw_speakers(painter, speakers, *current_zone_, selected,
                                      coverage_manager_->show_coverage() &&
                                          !heatmap_renderer_->is_enabled() &&
                                          !spl_renderer_->is_enabled());

@@ -150,7 +150,7 @@ void SpeakerPropertiesPanel::on_delete_clicked() {
 
 double SpeakerPropertiesPanel::ceiling_height() const {
     const std::optional<ZoneRecord> zone = zone_provider_ ? zone_provider_() : std::nullopt;
-    return zone ? zone->ceiling_height_or(DEFAULT_CEILING_HEIGHT_FT) : DEFAULT_CEILING_HEIGHT_FT;
+    return zone ? zone->ceiling_height() : ZoneRecord::DEFAULT_CEILING_HEIGHT_FT;
 }
 
 } // namespace divuzez

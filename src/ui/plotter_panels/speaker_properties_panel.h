@@ -22,9 +22,6 @@ class SpeakerPropertiesPanel : public QWidget {
 public:
     using ZoneProvider = std::function<std::optional<ZoneRecord>()>;
 
-    // Ceiling height assumed when no zone (or no height) is known, feet.
-    static constexpr double DEFAULT_CEILING_HEIGHT_FT = 10.0;
-
     explicit SpeakerPropertiesPanel(QWidget* parent = nullptr);
 
     // Where the estimate finds the current zone (for its ceiling height).

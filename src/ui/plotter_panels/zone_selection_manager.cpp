@@ -2,12 +2,12 @@
 
 #include "core/geometry/scale_manager.h"
 #include "core/support/formatting.h"
+#include "core/zones/zone_palette.h"
 
 #include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
-#include <array>
 #include <map>
 
 namespace divuzez {
@@ -17,7 +17,6 @@ namespace {
 // A zone item's position in the loaded zones; headings carry none.
 constexpr int POSITION_ROLE = Qt::UserRole;
 constexpr int NAME_COLUMN_WIDTH = 150;
-constexpr int ZONE_COLOURS = 6;
 
 // Room headings sort by Unicode code point (upper case before lower case).
 // QString's own order compares UTF-16 units, which puts characters outside
@@ -106,14 +105,6 @@ void ZoneSelectionManager::clear_selection() {
     emit zone_selection_cleared();
 }
 
-QColor ZoneSelectionManager::zone_color(int color_index) {
-    static const std::array<QColor, ZONE_COLOURS> tints = {
-        QColor(230, 255, 230), QColor(230, 230, 255), QColor(255, 230, 230),
-        QColor(255, 255, 230), QColor(255, 240, 220), QColor(250, 230, 250)};
-    return tints.at(
-        static_cast<size_t>((color_index % ZONE_COLOURS + ZONE_COLOURS) % ZONE_COLOURS));
-}
-
 void ZoneSelectionManager::rebuild_tree() {
     if (tree_ == nullptr) {
         return;
@@ -161,7 +152,7 @@ void ZoneSelectionManager::add_zone_item(QTreeWidgetItem* heading, int position,
         calibrated && area ? format::fixed(*area, 2) : QStringLiteral("Scale not set");
     auto* item = new QTreeWidgetItem(heading, {name, area_text});
     item->setData(0, POSITION_ROLE, position);
-    const QColor tint = zone_color(zone.color_index_or(position));
+    const QColor tint = zone_palette::row_color(zone.color_index_or(position));
     item->setBackground(0, tint);
     item->setBackground(1, tint);
 }

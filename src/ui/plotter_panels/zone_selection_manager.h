@@ -49,9 +49,6 @@ public:
     int get_zone_count() const { return int(current_zones_.size()); }
     QList<ZoneRecord> get_all_zones() const { return current_zones_; }
 
-    // Row tint of a zone with colour index `color_index` (taken modulo 6).
-    static QColor zone_color(int color_index);
-
 signals:
     void zone_selected(const divuzez::ZoneRecord& zone);
     void zone_selection_cleared();

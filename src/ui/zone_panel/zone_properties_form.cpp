@@ -18,7 +18,6 @@ namespace divuzez {
 namespace {
 
 // Values shown when the record has none.
-constexpr double DEFAULT_CEILING_HEIGHT = 9.0;
 constexpr double DEFAULT_LISTENER_HEIGHT = 5.5;
 constexpr double DEFAULT_TARGET_SPL = 75.0;
 constexpr double DEFAULT_AMBIENT_NOISE = 45.0;
@@ -136,7 +135,7 @@ void ZonePropertiesForm::fill(const ZoneRecord& zone) {
         name_edit_->setText(name);
     }
     show_area(zone);
-    ceiling_height_->setValue(zone.ceiling_height_or(DEFAULT_CEILING_HEIGHT));
+    ceiling_height_->setValue(zone.ceiling_height());
     // A stored type outside the list shows as the default type.
     const int type_index = ceiling_type_->findText(zone.ceiling_type_or(CEILING_TYPES.first()));
     ceiling_type_->setCurrentIndex(std::max(type_index, 0));

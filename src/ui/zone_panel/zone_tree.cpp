@@ -1,17 +1,16 @@
 #include "ui/zone_panel/zone_tree.h"
 
 #include "core/support/formatting.h"
+#include "core/zones/zone_palette.h"
 #include "ui/styles/colors.h"
 #include "ui/zone_panel/panel_style.h"
 
 #include <QHeaderView>
-#include <array>
 
 namespace divuzez {
 
 namespace {
 
-constexpr int ZONE_COLOURS = 6;
 // Room for about six zones before the list scrolls.
 constexpr int PREFERRED_HEIGHT = 160;
 
@@ -45,7 +44,7 @@ void ZoneTree::rebuild(const QList<ZoneRecord>& zones, bool scale_calibrated,
                                       : tr("Not scaled");
         auto* item =
             new QTreeWidgetItem(this, {zone.name_or(tr("Zone %1").arg(index + 1)), area_text});
-        const QColor tint = row_color(zone.color_index_or(index));
+        const QColor tint = zone_palette::row_color(zone.color_index_or(index));
         item->setBackground(0, tint);
         item->setBackground(1, tint);
     }
@@ -66,14 +65,6 @@ std::optional<int> ZoneTree::selected_row() const {
         return std::nullopt;
     }
     return indexOfTopLevelItem(items.first());
-}
-
-QColor ZoneTree::row_color(int color_index) {
-    static const std::array<QColor, ZONE_COLOURS> pastels = {
-        QColor(230, 255, 230), QColor(230, 240, 255), QColor(255, 240, 240),
-        QColor(255, 250, 230), QColor(255, 245, 220), QColor(248, 240, 255)};
-    return pastels.at(
-        static_cast<size_t>((color_index % ZONE_COLOURS + ZONE_COLOURS) % ZONE_COLOURS));
 }
 
 QColor ZoneTree::selected_row_color() {

@@ -25,8 +25,6 @@ public:
     // Index of the selected row, nullopt when none is selected.
     std::optional<int> selected_row() const;
 
-    // Row tint for colour index `color_index` (any integer, taken modulo 6).
-    static QColor row_color(int color_index);
     // Background of the selected row.
     static QColor selected_row_color();
 };

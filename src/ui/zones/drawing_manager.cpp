@@ -11,10 +11,6 @@
 
 namespace divuzez {
 
-const std::array<QColor, 6> DrawingManager::ZONE_COLORS = {
-    QColor(200, 255, 200, 100), QColor(200, 200, 255, 100), QColor(255, 200, 200, 100),
-    QColor(255, 255, 200, 100), QColor(255, 230, 200, 100), QColor(240, 200, 240, 100)};
-
 DrawingManager::DrawingManager(ScaleManager& scale_manager, QWidget* view,
                                const QList<ZoneRecord>& zones, const GridManager& grid,
                                std::function<void()> on_zone_created)
@@ -181,9 +177,7 @@ bool DrawingManager::undo_last_point() {
 }
 
 QColor DrawingManager::get_zone_color(const ZoneRecord& zone, int index) const {
-    const int color_index = zone.color_index_or(index);
-    const int slot = ((color_index % 6) + 6) % 6;
-    return ZONE_COLORS[size_t(slot)];
+    return zone_palette::fill_color(zone.color_index_or(index));
 }
 
 bool DrawingManager::set_line_color(const QColor& color) {

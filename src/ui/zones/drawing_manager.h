@@ -2,6 +2,7 @@
 
 #include "core/document/zone_fields.h"
 #include "core/support/logger.h"
+#include "core/zones/zone_palette.h"
 #include "core/zones/zone_record.h"
 
 #include <QColor>
@@ -27,7 +28,8 @@ class ScaleManager;
 // the design's history.
 class DrawingManager {
 public:
-    static const std::array<QColor, 6> ZONE_COLORS;
+    static constexpr const std::array<QColor, zone_palette::COUNT>& ZONE_COLORS =
+        zone_palette::FILL_COLORS;
     // A vertex is under the pointer within this many pixels on each axis.
     static constexpr double VERTEX_HIT_DISTANCE = 8.0;
 

@@ -22,6 +22,9 @@ SpeakerProfile profile_with(double dispersion, const QString& type = "In-Ceiling
     return SpeakerProfile(options);
 }
 
+// A 10 ft ceiling over the 5.5 ft default ears.
+const char* const TEN_FOOT_ZONE = "{\"ceiling_height\": 10}";
+
 // Zone with a 9 ft ceiling: 90° speakers get the 6.0 ft minimum spacing.
 const char* const NINE_FOOT_ZONE = "{\"name\": \"Bar\", \"ceiling_height\": 9}";
 
@@ -48,7 +51,9 @@ private slots:
         QTest::addColumn<double>("dispersion");
         QTest::addColumn<QString>("type");
         QTest::addColumn<double>("spacing");
-        QTest::newRow("no heights") << "{}" << 90.0 << "In-Ceiling" << 7.65;
+        // No heights: a 9 ft ceiling over 5.5 ft ears, r = 3.5 tan 60.
+        QTest::newRow("no heights") << "{}" << 120.0 << "In-Ceiling" << 10.3057;
+        QTest::newRow("10 ft ceiling") << TEN_FOOT_ZONE << 90.0 << "In-Ceiling" << 7.65;
         QTest::newRow("12 ft ceiling, 120 deg")
             << "{\"ceiling_height\": 12}" << 120.0 << "In-Ceiling" << 19.1392;
         QTest::newRow("9 ft ceiling raised")
@@ -58,15 +63,16 @@ private slots:
         QTest::newRow("listener above ceiling")
             << "{\"ceiling_height\": 5, \"listener_height\": 6}" << 90.0 << "In-Ceiling" << 6.0;
         QTest::newRow("overlap 60 read as 15")
-            << "{\"target_overlap\": 60}" << 90.0 << "In-Ceiling" << 7.65;
-        QTest::newRow("overlap 0") << "{\"target_overlap\": 0}" << 90.0 << "In-Ceiling" << 9.0;
+            << "{\"ceiling_height\": 10, \"target_overlap\": 60}" << 90.0 << "In-Ceiling" << 7.65;
+        QTest::newRow("overlap 0")
+            << "{\"ceiling_height\": 10, \"target_overlap\": 0}" << 90.0 << "In-Ceiling" << 9.0;
         QTest::newRow("170 deg under 30 ft")
             << "{\"ceiling_height\": 30}" << 170.0 << "In-Ceiling" << 50.0;
         QTest::newRow("180 deg") << "{}" << 180.0 << "In-Ceiling" << 50.0;
-        QTest::newRow("zero dispersion") << "{}" << 0.0 << "In-Ceiling" << 7.65;
-        QTest::newRow("wide dispersion") << "{}" << 200.0 << "In-Ceiling" << 7.65;
+        QTest::newRow("zero dispersion") << TEN_FOOT_ZONE << 0.0 << "In-Ceiling" << 7.65;
+        QTest::newRow("wide dispersion") << TEN_FOOT_ZONE << 200.0 << "In-Ceiling" << 7.65;
         QTest::newRow("odd heights") << "{\"ceiling_height\": \"high\", \"listener_height\": NaN}"
-                                     << 90.0 << "Other" << 7.65;
+                                     << 120.0 << "Other" << 10.3057;
     }
     void ideal_spacing() {
         QFETCH(QString, zone);
@@ -81,7 +87,7 @@ private slots:
     void coverage_radius_limits_the_angle() {
         const ZoneRecord zone = zone_from("{}");
         QVERIFY(std::abs(AcousticGridManager::calculate_coverage_radius(profile_with(90), zone) -
-                         4.5) < 1e-9);
+                         3.5) < 1e-9);
         QCOMPARE(AcousticGridManager::calculate_coverage_radius(profile_with(10), zone),
                  AcousticGridManager::calculate_coverage_radius(profile_with(30), zone));
         const double wide = AcousticGridManager::calculate_coverage_radius(profile_with(180), zone);
@@ -176,7 +182,7 @@ private slots:
         QCOMPARE(snapper.format_grid_size(), QString("Not configured"));
         QVERIFY(!snapper.get_grid_lines_in_bounds(0, 0, 100, 100));
 
-        grid.set_zone(zone_from("{}"));
+        grid.set_zone(zone_from(TEN_FOOT_ZONE));
         const SpeakerProfile profile = profile_with(90);
         grid.set_speaker_profile(&profile);
         const QPointF snapped = snapper.snap_to_grid(200, 150);

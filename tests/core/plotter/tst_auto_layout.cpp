@@ -12,8 +12,11 @@ ZoneRecord zone_from(const QString& text) {
     return ZoneRecord(json_io::parse(text.toStdString()).value());
 }
 
-const char* const EXAMPLE_ZONE = "{\"name\": \"Example\", \"points\": [[0, 0], [300, 0], [300, "
-                                 "200], [0, 200]]}";
+const char* const EXAMPLE_ZONE = "{\"name\": \"Example\", \"ceiling_height\": 10, \"points\": "
+                                 "[[0, 0], [300, 0], [300, 200], [0, 200]]}";
+
+// A 10 ft ceiling: 90 degree speakers cover 4.5 ft over 5.5 ft ears.
+const char* const TEN_FOOT_ZONE = "{\"ceiling_height\": 10}";
 
 SpeakerProfile profile_with(double dispersion, const QString& type = "In-Ceiling") {
     SpeakerProfileOptions options;
@@ -82,24 +85,24 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<double>("overlap");
         QTest::addColumn<double>("spacing");
-        QTest::newRow("wide") << "{}"
-                              << "In-Ceiling" << -25.0 << 11.25;
-        QTest::newRow("minimal") << "{}"
-                                 << "In-Ceiling" << 0.0 << 9.0;
-        QTest::newRow("dense") << "{}"
-                               << "In-Ceiling" << 25.0 << 6.75;
-        QTest::newRow("max") << "{}"
-                             << "In-Ceiling" << 50.0 << 4.5;
-        QTest::newRow("above max") << "{}"
-                                   << "In-Ceiling" << 90.0 << 4.5;
+        QTest::newRow("wide") << TEN_FOOT_ZONE << "In-Ceiling" << -25.0 << 11.25;
+        QTest::newRow("minimal") << TEN_FOOT_ZONE << "In-Ceiling" << 0.0 << 9.0;
+        QTest::newRow("dense") << TEN_FOOT_ZONE << "In-Ceiling" << 25.0 << 6.75;
+        QTest::newRow("max") << TEN_FOOT_ZONE << "In-Ceiling" << 50.0 << 4.5;
+        QTest::newRow("above max") << TEN_FOOT_ZONE << "In-Ceiling" << 90.0 << 4.5;
         // r = 2 ft: the Max spacing of 2 ft is raised to 4.0 ft.
         QTest::newRow("max raised") << "{\"ceiling_height\": 7.5}"
                                     << "In-Ceiling" << 50.0 << 4.0;
-        QTest::newRow("listener 0 read as 5.5") << "{\"listener_height\": 0}"
-                                                << "In-Ceiling" << 15.0 << 7.65;
+        QTest::newRow("listener 0 read as 5.5")
+            << "{\"ceiling_height\": 10, \"listener_height\": 0}"
+            << "In-Ceiling" << 15.0 << 7.65;
         QTest::newRow("pendant uses pendant height")
             << "{\"pendant_height\": 11.5, \"ceiling_height\": 20}"
             << "Pendant" << 0.0 << 12.0;
+        QTest::newRow("ceiling default 9 ft") << "{}"
+                                              << "In-Ceiling" << 0.0 << 7.0;
+        QTest::newRow("ceiling not finite") << "{\"ceiling_height\": NaN}"
+                                            << "In-Ceiling" << 0.0 << 7.0;
         QTest::newRow("pendant default 9 ft") << "{}"
                                               << "Pendant" << 0.0 << 7.0;
         QTest::newRow("capped at 50") << "{\"ceiling_height\": 40}"
@@ -171,15 +174,15 @@ private slots:
         const ZoneRecord zone =
             zone_from("{\"points\": [[0, 0], [12000, 0], [12000, 12000], [0, 12000]]}");
         const SpeakerProfile profile = profile_with(90);
-        // 1000 ft square at 7.65 ft: 131 x 131 points.
-        QCOMPARE(manager.preview_layout(&zone, &profile, "rect", 15.0).first, 131 * 131);
+        // 1000 ft square at 5.95 ft (the default 9 ft ceiling): 168 x 168 points.
+        QCOMPARE(manager.preview_layout(&zone, &profile, "rect", 15.0).first, 168 * 168);
     }
 
     void zone_beyond_the_cap_is_refused() {
         ScaleManager scale;
         AcousticGridManager acoustic(&scale);
         AutoLayoutManager manager(&acoustic);
-        // 400,000 px square at 7.65 ft: about 19 million grid points.
+        // 400,000 px square at 5.95 ft: about 31 million grid points.
         const ZoneRecord zone =
             zone_from("{\"points\": [[0, 0], [400000, 0], [400000, 400000], [0, 400000]]}");
         const SpeakerProfile profile = profile_with(90);
@@ -205,11 +208,13 @@ private slots:
         QTest::newRow("zero area")
             << "{\"points\": [[0, 0], [100, 0], [200, 0]]}" << 90.0 << 12.0 << 0;
         QTest::newRow("non-finite vertex dropped")
-            << "{\"points\": [[0, 0], [300, 0], [NaN, 5], [300, 200], [0, 200]]}" << 90.0 << 12.0
-            << 6;
+            << "{\"ceiling_height\": 10, \"points\": [[0, 0], [300, 0], [NaN, 5], [300, 200], "
+               "[0, 200]]}"
+            << 90.0 << 12.0 << 6;
         QTest::newRow("odd vertices dropped")
-            << "{\"points\": [[0, 0], [\"a\", 1], [300, 0], [300, 200], [0, 200], [1]]}" << 90.0
-            << 12.0 << 6;
+            << "{\"ceiling_height\": 10, \"points\": [[0, 0], [\"a\", 1], [300, 0], [300, 200], "
+               "[0, 200], [1]]}"
+            << 90.0 << 12.0 << 6;
         QTest::newRow("180 degrees: one centred speaker") << EXAMPLE_ZONE << 180.0 << 12.0 << 1;
         QTest::newRow("spacing too fine for the zone")
             << "{\"points\": [[0, 0], [1e9, 0], [1e9, 1e9], [0, 1e9]]}" << 90.0 << 12.0 << 0;

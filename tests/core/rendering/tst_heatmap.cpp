@@ -150,9 +150,9 @@ private slots:
         QTest::addColumn<double>("radius");
         const double tan30 = std::tan(30.0 * M_PI / 180.0);
         QTest::newRow("in-ceiling defaults") << "{\"type\": \"In-Ceiling\"}"
-                                             << "{}" << 6.0;
+                                             << "{}" << 5.0;
         QTest::newRow("no type is in-ceiling") << "{}"
-                                               << "{}" << 6.0;
+                                               << "{}" << 5.0;
         QTest::newRow("zone ceiling") << "{}"
                                       << "{\"ceiling_height\": 12}" << 8.0;
         QTest::newRow("own ceiling wins") << "{\"ceiling_height\": 14}"
@@ -165,9 +165,9 @@ private slots:
         QTest::newRow("pendant own height") << "{\"type\": \"Pendant\", \"mounting_height\": 7}"
                                             << "{\"pendant_height\": 12}" << 3.0;
         QTest::newRow("zone listener") << "{}"
-                                       << "{\"listener_height\": 5.5}" << 4.5;
+                                       << "{\"listener_height\": 5.5}" << 3.5;
         QTest::newRow("horizontal dispersion") << "{\"dispersion_angle_h\": 60}"
-                                               << "{}" << 6.0 * tan30;
+                                               << "{}" << 5.0 * tan30;
         QTest::newRow("180 degrees clamps") << "{\"dispersion_angle\": 180}"
                                             << "{}" << 50.0;
         QTest::newRow("zero dispersion clamps") << "{\"dispersion_angle\": 0}"
@@ -176,13 +176,13 @@ private slots:
                                                  << "{}" << 1.0;
         QTest::newRow("listener above speaker") << "{\"listener_height\": 20}"
                                                 << "{}" << 1.0;
-        QTest::newRow("numeric text") << "{\"ceiling_height\": \"12\"}"
-                                      << "{}" << 8.0;
+        QTest::newRow("numeric text ignored") << "{\"ceiling_height\": \"12\"}"
+                                              << "{}" << 5.0;
         QTest::newRow("text height ignored") << "{\"ceiling_height\": \"high\"}"
-                                             << "{}" << 6.0;
+                                             << "{}" << 5.0;
         QTest::newRow("non-finite ignored")
             << "{\"ceiling_height\": NaN, \"dispersion_angle\": Infinity}"
-            << "{\"ceiling_height\": -Infinity}" << 6.0;
+            << "{\"ceiling_height\": -Infinity}" << 5.0;
     }
     void coverage_radius() {
         QFETCH(QString, speaker);
@@ -262,8 +262,8 @@ private slots:
         HeatmapRenderer renderer(scale);
         renderer.set_enabled(true);
         PlainView view;
-        // In-ceiling default: 6 ft radius = 72 world units.
-        const ZoneRecord zone = rectangle_zone(240, 120);
+        // A 10 ft ceiling: 6 ft radius = 72 world units.
+        const ZoneRecord zone = rectangle_zone(240, 120, {{"ceiling_height", 10.0}});
         const Json speakers = speaker_map({speaker("a", {120, 60})});
         QImage target(300, 200, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&target);

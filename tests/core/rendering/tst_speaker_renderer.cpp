@@ -37,31 +37,56 @@ class TestSpeakerRenderer : public QObject {
 private slots:
     void coverage_radius_data() {
         QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("zone");
         QTest::addColumn<double>("radius");
-        QTest::newRow("in-ceiling defaults") << "{\"type\": \"In-Ceiling\"}" << 6.0;
-        QTest::newRow("zone ceiling is not read") << "{\"dispersion_angle\": 90}" << 6.0;
+        // Ears at 4 ft: a 90 degree speaker covers (height - 4) ft.
+        QTest::newRow("in-ceiling default 9 ft") << "{\"type\": \"In-Ceiling\"}"
+                                                 << "{}" << 5.0;
+        QTest::newRow("zone ceiling") << "{\"dispersion_angle\": 90}"
+                                      << "{\"ceiling_height\": 20}" << 16.0;
+        QTest::newRow("own ceiling wins") << "{\"ceiling_height\": 10}"
+                                          << "{\"ceiling_height\": 20}" << 6.0;
+        QTest::newRow("zone ceiling not a number") << "{}"
+                                                   << "{\"ceiling_height\": \"20\"}" << 5.0;
         QTest::newRow("pendant 180 degrees")
-            << "{\"type\": \"Pendant\", \"mounting_height\": 8, \"dispersion_angle\": 180}" << 40.0;
-        QTest::newRow("pendant default height") << "{\"type\": \"Pendant\"}" << 4.0;
-        QTest::newRow("limited to 50 ft")
-            << "{\"ceiling_height\": 64, \"dispersion_angle\": 90}" << 50.0;
+            << "{\"type\": \"Pendant\", \"mounting_height\": 8, \"dispersion_angle\": 180}"
+            << "{}" << 40.0;
+        QTest::newRow("pendant default height") << "{\"type\": \"Pendant\"}"
+                                                << "{\"ceiling_height\": 20}" << 4.0;
+        QTest::newRow("pendant zone height") << "{\"type\": \"Pendant\"}"
+                                             << "{\"pendant_height\": 12}" << 8.0;
+        QTest::newRow("pendant own height") << "{\"type\": \"Pendant\", \"mounting_height\": 7}"
+                                            << "{\"pendant_height\": 12}" << 3.0;
+        QTest::newRow("limited to 50 ft") << "{\"ceiling_height\": 64, \"dispersion_angle\": 90}"
+                                          << "{}" << 50.0;
         QTest::newRow("height above 100 becomes 20")
-            << "{\"ceiling_height\": 150, \"dispersion_angle\": 90}" << 16.0;
-        QTest::newRow("height 0 becomes 8") << "{\"ceiling_height\": 0}" << 4.0;
-        QTest::newRow("ears above speaker") << "{\"listener_height\": 12}" << 0.0;
-        QTest::newRow("dispersion 0 becomes 90") << "{\"dispersion_angle\": 0}" << 6.0;
-        QTest::newRow("dispersion 400 becomes 90") << "{\"dispersion_angle\": 400}" << 6.0;
-        QTest::newRow("dispersion 360 reaches 10x") << "{\"dispersion_angle\": 360}" << 50.0;
-        QTest::newRow("narrow beam at least 1 ft") << "{\"dispersion_angle\": 2}" << 1.0;
+            << "{\"ceiling_height\": 150, \"dispersion_angle\": 90}"
+            << "{}" << 16.0;
+        QTest::newRow("height 0 becomes 8") << "{\"ceiling_height\": 0}"
+                                            << "{}" << 4.0;
+        QTest::newRow("ears above speaker") << "{\"listener_height\": 12}"
+                                            << "{}" << 0.0;
+        QTest::newRow("dispersion 0 becomes 90") << "{\"dispersion_angle\": 0}"
+                                                 << "{}" << 5.0;
+        QTest::newRow("dispersion 400 becomes 90") << "{\"dispersion_angle\": 400}"
+                                                   << "{}" << 5.0;
+        QTest::newRow("dispersion 360 reaches 10x") << "{\"dispersion_angle\": 360}"
+                                                    << "{}" << 50.0;
+        QTest::newRow("narrow beam at least 1 ft") << "{\"dispersion_angle\": 2}"
+                                                   << "{}" << 1.0;
         QTest::newRow("text values ignored")
-            << "{\"ceiling_height\": \"tall\", \"dispersion_angle\": [1]}" << 6.0;
+            << "{\"ceiling_height\": \"tall\", \"dispersion_angle\": [1]}"
+            << "{}" << 5.0;
         QTest::newRow("non-finite values ignored")
-            << "{\"ceiling_height\": NaN, \"listener_height\": Infinity}" << 6.0;
+            << "{\"ceiling_height\": NaN, \"listener_height\": Infinity}"
+            << "{\"ceiling_height\": -Infinity}" << 5.0;
     }
     void coverage_radius() {
         QFETCH(QString, record);
+        QFETCH(QString, zone);
         QFETCH(double, radius);
-        const double r = SpeakerRenderer::coverage_radius_ft(parse(record));
+        const double r =
+            SpeakerRenderer::coverage_radius_ft(parse(record), ZoneRecord(parse(zone)));
         QVERIFY2(std::abs(r - radius) < 1e-9, qPrintable(QString::number(r, 'g', 17)));
     }
 
@@ -101,7 +126,7 @@ private slots:
         renderer.draw_speakers(
             painter,
             one_speaker({{"position", {100, 100}}, {"diameter", 8}, {"type", "In-Ceiling"}}),
-            QSet<QString>(), false);
+            ZoneRecord(), QSet<QString>(), false);
         painter.end();
         QCOMPARE(image.pixel(100, 94), qRgb(0, 120, 215)); // vertical line through centre
         QVERIFY(!is_white(image, 104, 104));               // filled disc
@@ -118,7 +143,7 @@ private slots:
         QPainter painter(&image);
         renderer.draw_speakers(
             painter, one_speaker({{"position", {100, 100}}, {"diameter", 8}, {"type", "Pendant"}}),
-            QSet<QString>(), false);
+            ZoneRecord(), QSet<QString>(), false);
         painter.end();
         // diameter 16, half 8, h 4: stem from y 84 to 96, apex at y 108.
         QCOMPARE(image.pixel(100, 88), qRgb(0, 180, 120));
@@ -136,7 +161,7 @@ private slots:
             {"id", "b"}, {"position", {150, 50}}, {"power", 15}, {"sensitivity", 89.0}};
         QImage image = white_canvas();
         QPainter painter(&image);
-        renderer.draw_speakers(painter, speakers, QStringLiteral("b"), false);
+        renderer.draw_speakers(painter, speakers, ZoneRecord(), QStringLiteral("b"), false);
         painter.end();
         QCOMPARE(image.pixel(50, 44), qRgb(0, 0, 0));
         QCOMPARE(image.pixel(150, 44), qRgb(255, 140, 0));
@@ -153,17 +178,24 @@ private slots:
     void coverage_disc_radius_and_limits_data() {
         QTest::addColumn<double>("scale");
         QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("zone");
         QTest::addColumn<int>("inside");
         QTest::addColumn<int>("outside");
-        // 6 ft at 12 px/ft = 72 units.
-        QTest::newRow("six feet") << 12.0 << "{}" << 66 << 76;
+        // 5 ft (9 ft ceiling) at 12 px/ft = 60 units.
+        QTest::newRow("zone without ceiling") << 12.0 << "{}"
+                                              << "{}" << 54 << 64;
+        // A 20 ft ceiling: 16 ft = 192 units.
+        QTest::newRow("20 ft zone ceiling") << 12.0 << "{}"
+                                            << "{\"ceiling_height\": 20}" << 186 << 196;
         // 60 ft computed, limited to 50 ft = 600 units, limited again to 500.
         QTest::newRow("largest circle")
-            << 12.0 << "{\"ceiling_height\": 64, \"dispersion_angle\": 90}" << 490 << 506;
+            << 12.0 << "{\"ceiling_height\": 64, \"dispersion_angle\": 90}"
+            << "{}" << 490 << 506;
     }
     void coverage_disc_radius_and_limits() {
         QFETCH(double, scale);
         QFETCH(QString, record);
+        QFETCH(QString, zone);
         QFETCH(int, inside);
         QFETCH(int, outside);
         ScaleManager scale_manager;
@@ -173,7 +205,8 @@ private slots:
         speaker["position"] = {600, 600};
         QImage image = white_canvas(1200, 1200);
         QPainter painter(&image);
-        renderer.draw_speakers(painter, one_speaker(speaker), QSet<QString>(), true);
+        renderer.draw_speakers(painter, one_speaker(speaker), ZoneRecord(parse(zone)),
+                               QSet<QString>(), true);
         painter.end();
         // Along the diagonal-free horizontal ray to the right of the symbol.
         QVERIFY2(!is_white(image, 600 + inside, 600), "inside the coverage disc");
@@ -195,7 +228,8 @@ private slots:
         QFETCH(double, radius);
         ScaleManager scale_manager;
         scale_manager._set_scale_factor_internal(scale);
-        QCOMPARE(SpeakerRenderer(scale_manager).coverage_radius_world(parse(record)), radius);
+        QCOMPARE(SpeakerRenderer(scale_manager).coverage_radius_world(parse(record), ZoneRecord()),
+                 radius);
     }
 
     void coverage_hidden_draws_only_symbols() {
@@ -203,8 +237,8 @@ private slots:
         const SpeakerRenderer renderer(scale);
         QImage image = white_canvas();
         QPainter painter(&image);
-        renderer.draw_speakers(painter, one_speaker({{"position", {100, 100}}}), QSet<QString>(),
-                               false);
+        renderer.draw_speakers(painter, one_speaker({{"position", {100, 100}}}), ZoneRecord(),
+                               QSet<QString>(), false);
         painter.end();
         QVERIFY(is_white(image, 130, 100));
     }
@@ -227,7 +261,7 @@ private slots:
         const SpeakerRenderer renderer(scale);
         QImage image = white_canvas();
         QPainter painter(&image);
-        renderer.draw_speakers(painter, parse(speakers), QStringLiteral("a"), true);
+        renderer.draw_speakers(painter, parse(speakers), ZoneRecord(), QStringLiteral("a"), true);
         painter.end();
         QImage white = white_canvas();
         QCOMPARE(image, white);

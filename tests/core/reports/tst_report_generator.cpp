@@ -252,6 +252,44 @@ private slots:
         QVERIFY(!recording->last_config.has_value());
     }
 
+    // The fixture's only zone has 4 speakers of 10 W; 7 more speakers and an
+    // obstruction are still stored under a zone that was deleted.
+    void reports_count_only_the_zones_of_the_design_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("text") << "r.txt"
+                              << QStringList{"Total Speakers: 4", "Total Power Consumption: 40.0W",
+                                             "Required Power (with 20% headroom): 48W",
+                                             "Single 120W 70V amplifier"};
+        QTest::newRow("html") << "r.html"
+                              << QStringList{"<div class=\"stat-number\">4</div><div "
+                                             "class=\"stat-label\">Total Speakers</div>",
+                                             "<div class=\"stat-number\">40.0W</div><div "
+                                             "class=\"stat-label\">Total Power</div>",
+                                             "Single 120W 70V amplifier"};
+    }
+    void reports_count_only_the_zones_of_the_design() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, expected);
+        const Json project =
+            *json_io::read_file(test::fixtures_dir() + "/reports/deleted_zone_project.json");
+        QTemporaryDir dir;
+        ReportGenerator generator;
+        auto recording = std::make_shared<RecordingHtmlFormatter>();
+        generator.add_visual_formatter(recording);
+        const auto result = generator.generate_speaker_report(project, project["speaker_layout"],
+                                                              std::nullopt, dir.filePath(file));
+        QVERIFY(result.success);
+        const QString report = test::read_text(dir.filePath(file));
+        for (const QString& text : expected)
+            QVERIFY2(report.contains(text), qPrintable(text));
+        QVERIFY(!report.contains("Total Speakers: 11"));
+        if (file.endsWith(".html")) {
+            QCOMPARE(recording->last_data.speaker_layout.size(), size_t(1));
+            QCOMPARE(recording->last_data.obstruction_layout, Json::object());
+        }
+    }
+
     void batch_with_cancelled_dialog() {
         QTemporaryDir dir;
         ReportGenerator generator;

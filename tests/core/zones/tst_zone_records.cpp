@@ -143,6 +143,8 @@ void TestZoneRecords::typed_accessors_fall_back_data() {
                                     " \"name\": 4, \"area\": \"big\"}"
                                  << 9.0 << 85.0 << "fallback" << false;
     QTest::newRow("not an object") << "[1, 2]" << 9.0 << 85.0 << "fallback" << false;
+    QTest::newRow("not finite") << "{\"ceiling_height\": NaN, \"target_spl\": -Infinity}" << 9.0
+                                << 85.0 << "fallback" << false;
 }
 
 void TestZoneRecords::typed_accessors_fall_back() {
@@ -152,7 +154,7 @@ void TestZoneRecords::typed_accessors_fall_back() {
     QFETCH(QString, name);
     QFETCH(bool, has_area);
     const ZoneRecord zone(parse_or_fail(record.toStdString()));
-    QCOMPARE(zone.ceiling_height_or(9.0), ceiling);
+    QCOMPARE(zone.ceiling_height(), ceiling);
     QCOMPARE(zone.target_spl_or(85.0), spl);
     QCOMPARE(zone.name_or("fallback"), name);
     QCOMPARE(zone.area().has_value(), has_area);

@@ -19,10 +19,11 @@ ZoneRecord zone_from(const char* text) {
     return ZoneRecord(json_io::parse(text).value());
 }
 
-// 300 × 200 pixels at the default 12 px/ft, no heights: a 90° in-ceiling
-// profile at "Standard" overlap gives 7.65 ft spacing, which reads 7.6 ft
-// because tan(45°) is just below 1 in binary.
+// 300 × 200 pixels at the default 12 px/ft under a 10 ft ceiling: a 90°
+// in-ceiling profile at "Standard" overlap gives 7.65 ft spacing, which reads
+// 7.6 ft because tan(45°) is just below 1 in binary.
 const char* const EXAMPLE_ZONE = R"({"name": "Example", "length": 15, "width": 20,)"
+                                 R"( "ceiling_height": 10,)"
                                  R"( "points": [[0, 0], [300, 0], [300, 200], [0, 200]]})";
 
 // An empty library in its own folder, with the given profiles added.
@@ -180,7 +181,7 @@ private slots:
     void a_zone_without_room_disables_placing_data() {
         QTest::addColumn<QString>("zone");
         QTest::newRow("thin diagonal sliver")
-            << R"({"points": [[0, 0], [300, 200], [299, 200], [0, 1]]})";
+            << R"({"ceiling_height": 10, "points": [[0, 0], [300, 200], [299, 200], [0, 1]]})";
         QTest::newRow("no outline") << R"({"name": "Empty"})";
     }
 

@@ -78,9 +78,9 @@ private slots:
         QTest::newRow("ceiling speaker, 10 ft zone") << ceiling_speaker << 10.0 << "6.0 ft"
                                                      << "113.1 ft\u00B2"
                                                      << "100.8 dB";
-        QTest::newRow("no zone assumes 10 ft") << ceiling_speaker << -1.0 << "6.0 ft"
-                                               << "113.1 ft\u00B2"
-                                               << "100.8 dB";
+        QTest::newRow("no zone assumes 9 ft") << ceiling_speaker << -1.0 << "5.0 ft"
+                                              << "78.5 ft\u00B2"
+                                              << "100.8 dB";
         QTest::newRow("12 ft zone") << ceiling_speaker << 12.0 << "8.0 ft"
                                     << "201.1 ft\u00B2"
                                     << "100.8 dB";

@@ -1,4 +1,5 @@
 #include "core/geometry/scale_manager.h"
+#include "core/zones/zone_palette.h"
 #include "support/test_env.h"
 #include "ui/plotter_panels/zone_selection_manager.h"
 
@@ -308,7 +309,7 @@ private slots:
         const QRect row = tree.visualItemRect(bar);
         const QImage image = tree.viewport()->grab().toImage();
         const QPoint beside_name(tree.columnWidth(0) - 4, row.center().y());
-        QCOMPARE(image.pixelColor(beside_name), ZoneSelectionManager::zone_color(2));
+        QCOMPARE(image.pixelColor(beside_name), zone_palette::row_color(2));
     }
 };
 

@@ -130,6 +130,22 @@ private slots:
         QVERIFY2(text.contains(contains), qPrintable(contains));
     }
 
+    // Speakers left under a deleted zone stay in the file and are warned
+    // about, but the report counts only the design's 4 speakers of 10 W.
+    void report_counts_only_the_zones_of_the_design() {
+        QTemporaryDir dir;
+        const QString project = test::fixtures_dir() + "/reports/deleted_zone_project.json";
+        const Run run =
+            run_cli({"report", project, "--type", "speaker", "--output", dir.filePath("s.txt")});
+        QCOMPARE(run.exit_code, 0);
+        QVERIFY2(run.err.contains("warning: Speaker layout contains zone '2' that doesn't exist "
+                                  "in zones data"),
+                 qPrintable(run.err));
+        const QString text = test::read_text(dir.filePath("s.txt"));
+        QVERIFY2(text.contains("Total Speakers: 4\n"), qPrintable(text));
+        QVERIFY(text.contains("Total Power Consumption: 40.0W\n"));
+    }
+
     void report_from_library_id_as_pdf() {
         QTemporaryDir dir;
         write_project(QDir::homePath() + "/.Zariduvi/projects/1700000000.json", sample_project());

@@ -278,10 +278,11 @@ private slots:
         const auto tint = [&](int row) {
             return tree(page)->topLevelItem(row)->background(0).color();
         };
+        // The plotter's zone tree uses the same rows (one zone palette).
         QCOMPARE(tint(0), QColor(230, 255, 230));
-        QCOMPARE(tint(1), QColor(230, 240, 255));
-        QCOMPARE(tint(2), QColor(255, 240, 240)); // list position 2
-        QCOMPARE(tint(3), QColor(255, 250, 230)); // 9 mod 6
+        QCOMPARE(tint(1), QColor(230, 230, 255));
+        QCOMPARE(tint(2), QColor(255, 230, 230)); // list position 2
+        QCOMPARE(tint(3), QColor(255, 255, 230)); // 9 mod 6
     }
 
     void picking_a_row_reports_select() {

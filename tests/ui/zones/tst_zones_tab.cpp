@@ -1,3 +1,4 @@
+#include "support/cli_run.h"
 #include "support/dialog_script.h"
 #include "support/test_env.h"
 
@@ -5,6 +6,8 @@
 #include "core/geometry/scale_manager.h"
 #include "core/persistence/project_document.h"
 #include "core/persistence/storage.h"
+#include "core/reports/report_generator.h"
+#include "core/reports/report_zones_data.h"
 #include "ui/zones/background_manager.h"
 #include "ui/zones/export_manager.h"
 #include "ui/zones/grid_visual_manager.h"
@@ -15,6 +18,7 @@
 #include "ui/zones/zones_view.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -96,6 +100,7 @@ private slots:
     void export_pdf_orientation_data();
     void export_pdf_orientation();
     void nothing_to_export();
+    void window_and_command_line_report_the_same_areas();
 };
 
 void TestZonesTab::start_state() {
@@ -319,6 +324,52 @@ void TestZonesTab::nothing_to_export() {
     DialogScript dialogs;
     QVERIFY(!f.tab->export_manager()->export_image());
     QCOMPARE(dialogs.titles(), QStringList{"Nothing to Export"});
+}
+
+// A project whose zones section was written at 24 pixels per foot while its
+// scale section still says 12: the window and the command line both work at
+// 24, so a 240 pixel square is 100 square feet in both reports.
+void TestZonesTab::window_and_command_line_report_the_same_areas() {
+    if (!QFileInfo(test::cli_path()).isExecutable()) {
+        QSKIP("divuzez-cli is not built");
+    }
+    const std::optional<Json> project = json_io::read_file(
+        divuzez::test::fixtures_dir() + QStringLiteral("/reports/two_scales_project.json"));
+    QVERIFY(project);
+    TabFixture f;
+    f.open_project(1700000200, *project);
+    QTemporaryDir dir;
+
+    // As the window's report menu gathers it.
+    const Json window_zones = zones_data_for_report(
+        f.view().to_json(), f.manager->get_scale_manager().get_scale_factor());
+    const QString window_path = dir.filePath(QStringLiteral("window.txt"));
+    QVERIFY(ReportGenerator()
+                .generate_project_report(f.manager->get_current_project_data()->to_json(),
+                                         window_zones, window_path)
+                .success);
+
+    const QString cli_path = dir.filePath(QStringLiteral("cli.txt"));
+    const test::CliRun run = test::run_cli({QStringLiteral("report"), QStringLiteral("1700000200"),
+                                            QStringLiteral("--type"), QStringLiteral("project"),
+                                            QStringLiteral("--output"), cli_path});
+    QCOMPARE(run.exit_code, 0);
+
+    const auto areas = [](const QString& path) {
+        QStringList found;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+                if (line.trimmed().startsWith(QStringLiteral("Area:"))) {
+                    found << line.trimmed();
+                }
+            }
+        }
+        return found;
+    };
+    const QStringList expected{QStringLiteral("Area: 100.0 ft\u00b2")};
+    QCOMPARE(areas(window_path), expected);
+    QCOMPARE(areas(cli_path), expected);
 }
 
 DZ_TEST_MAIN(TestZonesTab)
