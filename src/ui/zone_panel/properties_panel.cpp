@@ -245,7 +245,7 @@ void PropertiesPanel::on_delete_zone() {
         }
         const QString name = zones.at(index).name_or(tr("Zone %1").arg(index + 1));
         if (ConfirmDialog::ask(this, tr("Delete Zone"),
-                               tr("Delete '%1'? This action cannot be undone.").arg(name),
+                               tr("Delete '%1'? Edit > Undo brings it back.").arg(name),
                                tr("Delete"), tr("Cancel"), true)) {
             emit user_action(QStringLiteral("delete"), index, QStringLiteral("zone"), Json());
         }

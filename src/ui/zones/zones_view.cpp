@@ -163,7 +163,6 @@ bool ZonesView::load_background(const QString& path) {
 bool ZonesView::clear_all() {
     try {
         FlagGuard guard(data_operation_);
-        background_manager().clear_background();
         canvas_->set_selected_zone_index(std::nullopt);
         canvas_->cancel_drawing();
         scale_manager().cancel_calibration();

@@ -35,8 +35,9 @@ public:
     ScaleManager& scale_manager() const;
 
     bool load_background(const QString& path);
-    // Back to an empty view for another project: no plan shown, no drawing
-    // or calibration under way, zoom 100 %. The design is not touched.
+    // Back to a fresh view for another project: no selection, no drawing or
+    // calibration under way, zoom 100 %. The design, and with it the floor
+    // plan shown, is not touched.
     bool clear_all();
     bool start_calibration();
     bool start_zone_drawing();

@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 using namespace divuzez;
 using divuzez::test::DialogScript;
@@ -226,6 +227,16 @@ void TestZonesTab::clear_zones_and_clear_all() {
     QCOMPARE(f.tab->toolbar_manager()->zoom_label_text(), QStringLiteral("100%"));
     QVERIFY(f.tab->status_text().endsWith(QStringLiteral("Scale: Not Calibrated \u26A0")));
     QVERIFY(f.manager->has_unsaved_changes());
+
+    // Each is one step that takes everything back.
+    QUndoStack& history = f.manager->design().undo_stack();
+    QCOMPARE(history.undoText(), QStringLiteral("Clear All"));
+    history.undo();
+    QCOMPARE(f.manager->get_scale_manager().get_scale_factor(), 10.0);
+    QCOMPARE(history.undoText(), QStringLiteral("Clear Zones"));
+    history.undo();
+    QCOMPARE(f.view().zones().size(), 1);
+    QCOMPARE(f.view().zones()[0].name_or({}), QStringLiteral("A"));
 }
 
 void TestZonesTab::export_extensions_data() {

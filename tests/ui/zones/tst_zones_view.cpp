@@ -45,7 +45,7 @@ private slots:
     void reading_sections();
     void missing_floorplan_falls_back_to_project_copy();
     void missing_floorplan_keeps_its_path();
-    void clear_all_forgets_everything();
+    void clear_all_resets_only_the_view();
     void edits_and_reloads_are_told_apart();
 };
 
@@ -243,7 +243,7 @@ void TestZonesView::missing_floorplan_keeps_its_path() {
     QCOMPARE(f.view->zones().size(), 1);
 }
 
-void TestZonesView::clear_all_forgets_everything() {
+void TestZonesView::clear_all_resets_only_the_view() {
     ZonesFixture f;
     QVERIFY(f.view->load_background(divuzez::test::floorplan("restaurant.png")));
     f.set_zones({zone_with(square(0, 0, 10))});
@@ -251,11 +251,13 @@ void TestZonesView::clear_all_forgets_everything() {
     f.canvas().set_zoom_factor(2.0);
     QSignalSpy modified(f.view.get(), &ZonesView::zones_modified);
     const int steps = f.design().undo_stack().count();
+    f.view->set_selected_zone_index(0);
     QVERIFY(f.view->clear_all());
-    QVERIFY(!f.view->background_manager().has_background());
     QCOMPARE(f.canvas().zoom_factor(), 1.0);
+    QCOMPARE(f.view->selected_zone_index(), std::nullopt);
     QCOMPARE(modified.count(), 0);
-    // Only the view was reset: the design is as it was.
+    // Only the view was reset: the design and its plan are as they were.
+    QVERIFY(f.view->background_manager().has_background());
     QCOMPARE(f.view->zones().size(), 1);
     QCOMPARE(f.scale().get_scale_factor(), 16.0);
     QCOMPARE(f.design().undo_stack().count(), steps);

@@ -1,5 +1,5 @@
+#include "core/document/project_manager.h"
 #include "core/geometry/scale_manager.h"
-#include "core/persistence/project_manager.h"
 #include "core/persistence/project_scale.h"
 #include "core/support/json_io.h"
 #include "support/test_env.h"
