@@ -1,7 +1,7 @@
 // The page's project-level actions: new, edit details, import, delete, export.
 
-#include "core/persistence/project_import_check.h"
 #include "core/document/project_manager.h"
+#include "core/persistence/project_import_check.h"
 #include "core/persistence/storage.h"
 #include "core/support/app_paths.h"
 #include "ui/dialogs/alert_dialog.h"

@@ -1,7 +1,7 @@
 #include "ui/reports/report_menu_helper.h"
 
-#include "core/persistence/project_document.h"
 #include "core/document/project_manager.h"
+#include "core/persistence/project_document.h"
 #include "core/reports/batch_report_result.h"
 #include "core/reports/report_generator.h"
 #include "ui/dialogs/alert_dialog.h"

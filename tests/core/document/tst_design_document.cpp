@@ -97,9 +97,8 @@ void TestDesignDocument::command_round_trip_data() {
     QTest::newRow("zone property") << Edit([](OpenDesign& d) {
         d.design.set_zone_fields(BAR, Json{{"ceiling_height", 20.0}},
                                  "Change Ceiling Height of 'Bar'");
-    }) << Check([](const OpenDesign& d) {
-        return d.design.zone(BAR)->ceiling_height() == 20.0;
-    }) << "Change Ceiling Height of 'Bar'";
+    }) << Check([](const OpenDesign& d) { return d.design.zone(BAR)->ceiling_height() == 20.0; })
+                                   << "Change Ceiling Height of 'Bar'";
     QTest::newRow("new zone key (notes)") << Edit([](OpenDesign& d) {
         d.design.set_zone_fields(DINING, Json{{"notes", "Check the soffit"}}, "Notes");
     }) << Check([](const OpenDesign& d) {
