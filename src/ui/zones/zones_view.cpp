@@ -372,6 +372,11 @@ bool ZonesView::show_design() {
     FlagGuard guard(loading_);
     try {
         show_floor_plan();
+        // An opened design is framed whole, also when its plan was already
+        // shown before the view was reset for it.
+        if (background_manager().has_background()) {
+            fit_to_view();
+        }
         canvas_->set_selected_zone_index(std::nullopt);
         canvas_->update_canvas_size();
         canvas_->update();
