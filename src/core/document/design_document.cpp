@@ -199,50 +199,50 @@ void DesignDocument::record_scale_change() {
 
 void DesignDocument::edit_speakers(const QString& zone_id, const QString& text,
                                    const std::function<void()>& edit) {
-    const std::string key = zone_id.toStdString();
-    const bool existed = speakers_->layout().contains(key);
-    const Json before = entry_or_empty(speakers_->layout(), key);
-    edit();
-    RecordChanges changes =
-        RecordChanges::between(before, entry_or_empty(speakers_->layout(), key));
-    if (changes.empty())
-        return;
-    push(new LayoutChangeCommand(*this, LayoutChangeCommand::Layout::Speakers, zone_id,
-                                 std::move(changes), !existed, text));
-    announce_speakers_changed(zone_id);
+    edit_layout(LayoutChangeCommand::Layout::Speakers, zone_id, text, edit);
 }
 
 void DesignDocument::record_speaker_changes(const QString& zone_id, const QString& text,
                                             RecordChanges changes) {
-    if (changes.empty())
-        return;
-    push(new LayoutChangeCommand(*this, LayoutChangeCommand::Layout::Speakers, zone_id,
-                                 std::move(changes), false, text));
-    announce_speakers_changed(zone_id);
+    record_layout_changes(LayoutChangeCommand::Layout::Speakers, zone_id, text, std::move(changes),
+                          false);
 }
 
 void DesignDocument::edit_obstructions(const QString& zone_id, const QString& text,
                                        const std::function<void()>& edit) {
-    const std::string key = zone_id.toStdString();
-    const bool existed = obstructions_->layout().contains(key);
-    const Json before = entry_or_empty(obstructions_->layout(), key);
-    edit();
-    RecordChanges changes =
-        RecordChanges::between(before, entry_or_empty(obstructions_->layout(), key));
-    if (changes.empty())
-        return;
-    push(new LayoutChangeCommand(*this, LayoutChangeCommand::Layout::Obstructions, zone_id,
-                                 std::move(changes), !existed, text));
-    announce_obstructions_changed(zone_id);
+    edit_layout(LayoutChangeCommand::Layout::Obstructions, zone_id, text, edit);
 }
 
 void DesignDocument::record_obstruction_changes(const QString& zone_id, const QString& text,
                                                 RecordChanges changes) {
+    record_layout_changes(LayoutChangeCommand::Layout::Obstructions, zone_id, text,
+                          std::move(changes), false);
+}
+
+void DesignDocument::edit_layout(LayoutChangeCommand::Layout kind, const QString& zone_id,
+                                 const QString& text, const std::function<void()>& edit) {
+    const auto layout = [&]() -> const Json& {
+        return kind == LayoutChangeCommand::Layout::Speakers ? speaker_layout()
+                                                             : obstruction_layout();
+    };
+    const std::string key = zone_id.toStdString();
+    const bool existed = layout().contains(key);
+    const Json before = entry_or_empty(layout(), key);
+    edit();
+    record_layout_changes(kind, zone_id, text,
+                          RecordChanges::between(before, entry_or_empty(layout(), key)), !existed);
+}
+
+void DesignDocument::record_layout_changes(LayoutChangeCommand::Layout kind, const QString& zone_id,
+                                           const QString& text, RecordChanges changes,
+                                           bool created_entry) {
     if (changes.empty())
         return;
-    push(new LayoutChangeCommand(*this, LayoutChangeCommand::Layout::Obstructions, zone_id,
-                                 std::move(changes), false, text));
-    announce_obstructions_changed(zone_id);
+    push(new LayoutChangeCommand(*this, kind, zone_id, std::move(changes), created_entry, text));
+    if (kind == LayoutChangeCommand::Layout::Speakers)
+        announce_speakers_changed(zone_id);
+    else
+        announce_obstructions_changed(zone_id);
 }
 
 // --- state changes for the commands ---------------------------------------------------

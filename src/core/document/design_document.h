@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/document/layout_commands.h"
 #include "core/document/record_changes.h"
 #include "core/document/zone_fields.h"
 #include "core/support/json_io.h"
@@ -128,6 +129,12 @@ signals:
 private:
     void push(QUndoCommand* command);
     void sync_zones_section();
+    // Runs `edit` on one zone's entry of a layout and records what it
+    // changed; `created_entry` tells undo to take away an entry the edit made.
+    void edit_layout(LayoutChangeCommand::Layout kind, const QString& zone_id, const QString& text,
+                     const std::function<void()>& edit);
+    void record_layout_changes(LayoutChangeCommand::Layout kind, const QString& zone_id,
+                               const QString& text, RecordChanges changes, bool created_entry);
     // The zones section's stored `scale_factor`; null when there is none.
     Json section_scale_factor() const;
 
