@@ -12,7 +12,7 @@ HistoryDialog::HistoryDialog(QUndoStack& stack, QWidget* parent) : QDialog(paren
     auto* layout = new QVBoxLayout(this);
     auto* view = new QUndoView(&stack, this);
     view->setObjectName(QStringLiteral("history_view"));
-    view->setEmptyLabel(QStringLiteral("<Opened or saved>"));
+    view->setEmptyLabel(QStringLiteral("<Project as opened>"));
     layout->addWidget(view);
 }
 
