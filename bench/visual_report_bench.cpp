@@ -1,13 +1,13 @@
 // Visual report: a project of 20 zones with 100 speakers each (2,000 in
 // all) over a drawn floor plan, written with thumbnails, one snapshot per
 // zone and the spacing analysis.
+#include "core/floorplan/floor_plan.h"
 #include "core/geometry/scale_manager.h"
 #include "core/reports/visual_report_formatter.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QPixmap>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -24,7 +24,7 @@ constexpr double SCALE = 12.0; // px per ft
 
 // A floor plan with walls around every zone, a corridor grid and room names,
 // so the pictures carry the kind of detail a real plan has.
-QPixmap floor_plan() {
+std::shared_ptr<const FloorPlan> floor_plan() {
     QImage image(ZONE_COLUMNS * (ZONE_WIDTH + GAP) + GAP, ZONE_ROWS * (ZONE_HEIGHT + GAP) + GAP,
                  QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -44,7 +44,7 @@ QPixmap floor_plan() {
             painter.drawText(GAP + c * (ZONE_WIDTH + GAP) + 20, GAP + r * (ZONE_HEIGHT + GAP) + 30,
                              QStringLiteral("Hall %1").arg(r * ZONE_COLUMNS + c));
     painter.end();
-    return QPixmap::fromImage(image);
+    return FloorPlan::from_image(image);
 }
 
 ReportData visual_project() {
@@ -86,10 +86,10 @@ ReportData visual_project() {
 
 void BM_VisualReport(benchmark::State& state) {
     const ReportData data = visual_project();
-    const QPixmap plan = floor_plan();
+    const std::shared_ptr<const FloorPlan> plan = floor_plan();
     ScaleManager scale;
     scale.set_scale_factor(SCALE);
-    VisualReportFormatter formatter(ReportPictureSource{&scale, [&plan] { return &plan; }});
+    VisualReportFormatter formatter(ReportPictureSource{&scale, [&plan] { return plan.get(); }});
     ReportConfig config;
     config.include_thumbnails = true;
     config.include_snapshots = true;

@@ -3,9 +3,9 @@
 
 #include "core/document/design_document.h"
 #include "core/document/project_manager.h"
+#include "core/floorplan/floor_plan.h"
 #include "core/persistence/storage.h"
 #include "core/zones/zone_record.h"
-#include "ui/zones/background_manager.h"
 #include "ui/zones/grid_manager.h"
 #include "ui/zones/zones_canvas.h"
 #include "ui/zones/zones_view.h"
@@ -108,13 +108,14 @@ void BM_ZonesPaint(benchmark::State& state) {
     ProjectManager manager(storage);
     ZonesView view(manager);
     ZonesCanvas& canvas = view.canvas();
-    if (!canvas.background_manager().load_background(plan_files().png)) {
+    FloorPlan::Loaded plan = FloorPlan::load(plan_files().png);
+    if (!plan.plan) {
         state.SkipWithError("floor plan did not load");
         return;
     }
     ProjectDocument project;
-    project.set_zones_data(ZonesData(12.0, std::nullopt, many_zones()));
-    manager.design().open(&project);
+    project.set_zones_data(ZonesData(12.0, plan_files().png, many_zones()));
+    manager.design().open(&project, plan.plan);
     canvas.set_zoom_factor(zoom);
     canvas.update_canvas_size();
     QImage frame(VIEWPORT, QImage::Format_ARGB32_Premultiplied);
@@ -137,12 +138,12 @@ BENCHMARK(BM_ZonesPaint)->Arg(3)->Arg(10)->ArgName("zoom_tenths")->Unit(benchmar
 void BM_FloorplanLoad(benchmark::State& state) {
     const QString path = state.range(0) == 0 ? plan_files().png : plan_files().pdf;
     for (auto _ : state) {
-        BackgroundManager background(nullptr);
-        if (!background.load_background(path)) {
+        const FloorPlan::Loaded loaded = FloorPlan::load(path);
+        if (!loaded.plan) {
             state.SkipWithError("floor plan did not load");
             return;
         }
-        benchmark::DoNotOptimize(background.get_background_size());
+        benchmark::DoNotOptimize(loaded.plan->size());
     }
 }
 BENCHMARK(BM_FloorplanLoad)->Arg(0)->Arg(1)->ArgName("pdf")->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 #include "cli/project_source.h"
+#include "core/floorplan/floor_plan.h"
 #include "core/geometry/scale_manager.h"
 #include "core/reports/pdf_printer_process.h"
 #include "core/reports/report_generator.h"
@@ -8,8 +9,7 @@
 #include "core/reports/visual_report_formatter.h"
 
 #include <QCommandLineParser>
-#include <QImageReader>
-#include <QPixmap>
+
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -142,20 +142,22 @@ ReportInputs gather(const ProjectSource& source) {
     return inputs;
 }
 
-// The floor plan the pictures are drawn on: a raster image read as it is
-// stored. Anything else (a PDF page, a missing file) leaves the pictures
-// without a plan, with a line saying so.
-QPixmap read_floor_plan(const QString& path) {
-    if (path.isEmpty())
-        return {};
-    QImageReader reader(path);
-    const QImage image = reader.read();
-    if (image.isNull()) {
+// The floor plan the pictures are drawn on, found and decoded as the
+// application opens it (a moved plan is found in the project's own copy). A
+// plan that cannot be read leaves the pictures without it, with a line
+// saying so.
+std::shared_ptr<const FloorPlan> read_floor_plan(const ProjectSource& source,
+                                                 const QString& stored) {
+    if (stored.isEmpty())
+        return nullptr;
+    const std::optional<QString> file =
+        source.storage->locate_floor_plan(source.document.id(), stored);
+    FloorPlan::Loaded loaded =
+        file ? FloorPlan::load(*file) : FloorPlan::Loaded{nullptr, QStringLiteral("not found")};
+    if (!loaded.plan)
         print_line(stderr, QStringLiteral("divuzez-cli report: floor plan not drawn (%1): %2")
-                               .arg(path, reader.errorString()));
-        return {};
-    }
-    return QPixmap::fromImage(image);
+                               .arg(stored, loaded.error));
+    return std::move(loaded.plan);
 }
 
 ReportValidation validate(const QString& type, const ReportInputs& inputs) {
@@ -190,12 +192,12 @@ int write_report(const Options& options, const ProjectSource& source) {
 
     ReportGenerator generator(source.storage.get(), helper_pdf_formatter_factory());
     ScaleManager scale;
-    QPixmap floor_plan;
+    std::shared_ptr<const FloorPlan> floor_plan;
     if (options.visual) {
         scale._set_scale_factor_internal(source.scale_factor);
-        floor_plan = read_floor_plan(inputs.floor_plan);
-        generator.add_visual_formatter(std::make_shared<VisualReportFormatter>(ReportPictureSource{
-            &scale, [&floor_plan] { return floor_plan.isNull() ? nullptr : &floor_plan; }}));
+        floor_plan = read_floor_plan(source, inputs.floor_plan);
+        generator.add_visual_formatter(std::make_shared<VisualReportFormatter>(
+            ReportPictureSource{&scale, [&floor_plan] { return floor_plan.get(); }}));
     }
     ReportGenerationResult result;
     if (options.type == QLatin1String("project"))

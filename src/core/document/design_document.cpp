@@ -34,9 +34,10 @@ DesignDocument::DesignDocument(ScaleManager& scale, QObject* parent)
 
 DesignDocument::~DesignDocument() = default;
 
-void DesignDocument::open(ProjectDocument* project) {
+void DesignDocument::open(ProjectDocument* project, std::shared_ptr<const FloorPlan> plan) {
     undo_stack_.clear();
     project_ = project;
+    floor_plan_ = project ? std::move(plan) : nullptr;
     const ZonesData* section = project ? project->zones_data() : nullptr;
     zones_ = section ? section->zones() : QList<ZoneRecord>();
     // Speakers, obstructions and every edit find a zone by its id; a record
@@ -72,6 +73,23 @@ int DesignDocument::zone_index(const QString& zone_id) const {
 std::optional<ZoneRecord> DesignDocument::zone(const QString& zone_id) const {
     const int index = zone_index(zone_id);
     return index < 0 ? std::nullopt : std::optional<ZoneRecord>(zones_[index]);
+}
+
+QStringList DesignDocument::floor_plan_paths_in_history() const {
+    QStringList paths;
+    const auto collect = [&paths](const QUndoCommand* command, const auto& self) -> void {
+        if (const auto* plan = dynamic_cast<const FloorPlanCommand*>(command)) {
+            for (const FloorPlanCommand::State* state : {&plan->before(), &plan->after()}) {
+                if (state->path)
+                    paths.append(*state->path);
+            }
+        }
+        for (int child = 0; child < command->childCount(); ++child)
+            self(command->child(child), self);
+    };
+    for (int index = 0; index < undo_stack_.count(); ++index)
+        collect(undo_stack_.command(index), collect);
+    return paths;
 }
 
 std::optional<QString> DesignDocument::floor_plan_path() const {
@@ -159,10 +177,11 @@ bool DesignDocument::set_zone_fields(const QString& zone_id, const Json& values,
     return record_zone_edit(zone_id, std::move(before), text, true);
 }
 
-void DesignDocument::set_floor_plan(const std::optional<QString>& path) {
-    // The same path is still a new picture: a plan loaded again is copied
-    // over the project's copy under the same name.
-    push(new FloorPlanCommand(*this, floor_plan_path(), path));
+void DesignDocument::set_floor_plan(const std::optional<QString>& path,
+                                    std::shared_ptr<const FloorPlan> plan) {
+    // The same path is still a new picture: a plan loaded again is a change.
+    push(new FloorPlanCommand(*this, {floor_plan_path(), floor_plan_},
+                              {path, path ? std::move(plan) : nullptr}));
 }
 
 Json DesignDocument::section_scale_factor() const {
@@ -285,9 +304,11 @@ void DesignDocument::announce_obstructions_changed(const QString& zone_id) {
     emit zone_obstructions_changed(zone_id);
 }
 
-void DesignDocument::apply_floor_plan(const std::optional<QString>& path) {
+void DesignDocument::apply_floor_plan(const std::optional<QString>& path,
+                                      std::shared_ptr<const FloorPlan> plan) {
     if (project_ == nullptr)
         return;
+    floor_plan_ = std::move(plan);
     if (project_->zones_data() == nullptr)
         project_->set_zones_data(ZonesData(scale_.get_scale_factor(), std::nullopt, zones_));
     project_->zones_data()->set_background_path(path);

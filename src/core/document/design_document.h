@@ -3,6 +3,7 @@
 #include "core/document/layout_commands.h"
 #include "core/document/record_changes.h"
 #include "core/document/zone_fields.h"
+#include "core/floorplan/floor_plan.h"
 #include "core/support/json_io.h"
 #include "core/support/logger.h"
 #include "core/zones/zone_record.h"
@@ -10,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUndoStack>
 #include <functional>
 #include <memory>
@@ -43,9 +45,10 @@ public:
     DesignDocument(ScaleManager& scale, QObject* parent = nullptr);
     ~DesignDocument() override;
 
-    // Takes `project` as the design to edit, or none for null. The history
-    // starts empty and clean. The project must outlive the next open().
-    void open(ProjectDocument* project);
+    // Takes `project` as the design to edit, or none for null, with its floor
+    // plan decoded (null when it has none or it could not be read). The
+    // history starts empty and clean. The project must outlive the next open().
+    void open(ProjectDocument* project, std::shared_ptr<const FloorPlan> plan = nullptr);
     ProjectDocument* project() const { return project_; }
     bool is_open() const { return project_ != nullptr; }
 
@@ -61,6 +64,11 @@ public:
     std::optional<ZoneRecord> zone(const QString& zone_id) const;
     // The floor plan's file; nullopt when the project has none.
     std::optional<QString> floor_plan_path() const;
+    // The decoded floor plan every view draws; null when the project has
+    // none or its file could not be read.
+    const std::shared_ptr<const FloorPlan>& floor_plan() const { return floor_plan_; }
+    // Every floor plan path a step of the history can bring back.
+    QStringList floor_plan_paths_in_history() const;
 
     // Puts the scale, the floor plan's path and the layouts into the
     // project, ready to be stored. Parts no command touched stay as they were
@@ -84,8 +92,9 @@ public:
     // Writes `values` (an object) over the zone's keys. Consecutive edits of
     // the same keys of one zone merge into one step (typing in a field).
     bool set_zone_fields(const QString& zone_id, const Json& values, const QString& text);
-    // The floor plan's path (nullopt: no plan).
-    void set_floor_plan(const std::optional<QString>& path);
+    // A new floor plan, decoded from the file at `path`, or none (nullopt).
+    void set_floor_plan(const std::optional<QString>& path,
+                        std::shared_ptr<const FloorPlan> plan = nullptr);
     // Records that the user changed the scale to what the scale manager now
     // holds; areas are recomputed as part of the same step.
     void record_scale_change();
@@ -112,7 +121,8 @@ public:
     Json& obstruction_layout();
     void announce_speakers_changed(const QString& zone_id);
     void announce_obstructions_changed(const QString& zone_id);
-    void apply_floor_plan(const std::optional<QString>& path);
+    void apply_floor_plan(const std::optional<QString>& path,
+                          std::shared_ptr<const FloorPlan> plan);
     // The scale, and the zones section's stored factor (null: none).
     void apply_scale(double factor, const Json& section_factor);
 
@@ -141,6 +151,7 @@ private:
     ScaleManager& scale_;
     ProjectDocument* project_ = nullptr;
     QList<ZoneRecord> zones_;
+    std::shared_ptr<const FloorPlan> floor_plan_;
     std::unique_ptr<SpeakerDataManager> speakers_;
     std::unique_ptr<ObstructionDataManager> obstructions_;
     QUndoStack undo_stack_;

@@ -40,7 +40,10 @@ private:
 ProjectManager::ProjectManager(Storage& storage, QObject* parent)
     : QObject(parent), storage_(storage), log_(get_logger("project_manager")) {}
 
-ProjectManager::~ProjectManager() = default;
+ProjectManager::~ProjectManager() {
+    if (current_project_data_)
+        remove_unused_floor_plans(false);
+}
 
 ScaleManager& ProjectManager::get_scale_manager() {
     if (!scale_manager_)
@@ -71,14 +74,55 @@ void ProjectManager::load_scale_from(const ProjectDocument& document) {
 }
 
 void ProjectManager::open_document(ProjectDocument document) {
+    if (current_project_data_)
+        remove_unused_floor_plans(false);
     current_project_id_ = document.id();
     current_project_data_ = std::move(document);
     load_scale_from(*current_project_data_);
-    design().open(&*current_project_data_);
+    open_design();
+    saved_floor_plan_path_ = design().floor_plan_path();
     details_modified_ = false;
 }
 
+void ProjectManager::open_design(bool reuse_plan) {
+    const ZonesData* section = current_project_data_->zones_data();
+    const std::optional<QString> stored = section ? section->background_path() : std::nullopt;
+    std::shared_ptr<const FloorPlan> plan;
+    if (stored && !stored->isEmpty()) {
+        const std::optional<QString> file =
+            storage_.locate_floor_plan(current_project_id_, *stored);
+        const std::shared_ptr<const FloorPlan>& shown = design().floor_plan();
+        if (!file) {
+            LOG_WARNING(log_, "Floor plan not found: {}", *stored);
+        } else if (reuse_plan && shown && shown->source_path() == *file) {
+            plan = shown;
+        } else {
+            FloorPlan::Loaded loaded = FloorPlan::load(*file);
+            if (!loaded.plan)
+                LOG_WARNING(log_, "Floor plan {} not shown: {}", *file, loaded.error);
+            plan = std::move(loaded.plan);
+        }
+    }
+    design().open(&*current_project_data_, std::move(plan));
+}
+
+void ProjectManager::remove_unused_floor_plans(bool keep_history) {
+    QStringList keep;
+    if (saved_floor_plan_path_) {
+        keep.append(*saved_floor_plan_path_);
+        if (const std::optional<QString> file =
+                storage_.locate_floor_plan(current_project_id_, *saved_floor_plan_path_))
+            keep.append(*file);
+    }
+    if (keep_history && design_)
+        keep.append(design_->floor_plan_paths_in_history());
+    storage_.remove_unused_floor_plans(current_project_id_, keep);
+}
+
 void ProjectManager::close_project() {
+    if (current_project_data_)
+        remove_unused_floor_plans(false);
+    saved_floor_plan_path_.reset();
     design().open(nullptr);
     current_project_id_ = nullptr;
     current_project_data_.reset();
@@ -128,6 +172,10 @@ bool ProjectManager::save_project() {
             return false;
         }
         reset_modification_flags();
+        // The saved project now names its plan: copies of plans it replaced
+        // go, except those a step of the history can bring back.
+        saved_floor_plan_path_ = design().floor_plan_path();
+        remove_unused_floor_plans(true);
         LOG_INFO(log_, "Project saved: {} - {}", document.id_text(), document.name());
         emit project_saved(document);
         return true;
@@ -173,7 +221,7 @@ bool ProjectManager::update_project_data(const Json& data, const QString& sectio
         // A replaced section is a new design: its history no longer applies.
         if (zones_section || section == QLatin1String("speaker_layout") ||
             section == QLatin1String("obstruction_layout"))
-            design().open(&*current_project_data_);
+            open_design(true);
         mark_modified();
         return true;
     } catch (const std::exception& e) {

@@ -105,6 +105,13 @@ private:
 
     void _on_scale_changed();
     void open_document(ProjectDocument document);
+    // Opens the design of the current document with its floor plan decoded;
+    // `reuse_plan` keeps the plan shown already when the document still
+    // names the same file (a section of the open project was replaced).
+    void open_design(bool reuse_plan = false);
+    // Removes the open project's plan copies that neither the saved project
+    // nor, with `keep_history`, a step of the undo history refers to.
+    void remove_unused_floor_plans(bool keep_history);
     void load_scale_from(const ProjectDocument& document);
 
     Storage& storage_;
@@ -113,6 +120,8 @@ private:
     Json current_project_id_;                             // null when no project is open
     std::optional<ProjectDocument> current_project_data_; // the open document
     bool details_modified_ = false;
+    // The floor plan's stored path as the project was last read or saved.
+    std::optional<QString> saved_floor_plan_path_;
     ThumbnailRenderer thumbnail_renderer_;
     bool updating_ = false;
     Logger log_;

@@ -33,19 +33,18 @@ void CalibrateScaleCommand::apply(double factor, const Json& section_factor, con
     }
 }
 
-FloorPlanCommand::FloorPlanCommand(DesignDocument& document, std::optional<QString> before,
-                                   std::optional<QString> after)
-    : QUndoCommand(!after   ? QStringLiteral("Remove Floor Plan")
-                   : before ? QStringLiteral("Replace Floor Plan")
-                            : QStringLiteral("Load Floor Plan")),
+FloorPlanCommand::FloorPlanCommand(DesignDocument& document, State before, State after)
+    : QUndoCommand(!after.path   ? QStringLiteral("Remove Floor Plan")
+                   : before.path ? QStringLiteral("Replace Floor Plan")
+                                 : QStringLiteral("Load Floor Plan")),
       document_(document), before_(std::move(before)), after_(std::move(after)) {}
 
 void FloorPlanCommand::redo() {
-    document_.apply_floor_plan(after_);
+    document_.apply_floor_plan(after_.path, after_.plan);
 }
 
 void FloorPlanCommand::undo() {
-    document_.apply_floor_plan(before_);
+    document_.apply_floor_plan(before_.path, before_.plan);
 }
 
 } // namespace divuzez

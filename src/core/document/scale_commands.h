@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/document/zone_fields.h"
+#include "core/floorplan/floor_plan.h"
 #include "core/support/json_io.h"
 
 #include <QString>
 #include <QUndoCommand>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -39,18 +41,26 @@ private:
     bool applied_ = true;
 };
 
-// A floor plan loaded, replaced or removed.
+// A floor plan loaded, replaced or removed. The decoded plans are kept, so
+// undo and redo show a plan again without reading its file.
 class FloorPlanCommand : public QUndoCommand {
 public:
-    FloorPlanCommand(DesignDocument& document, std::optional<QString> before,
-                     std::optional<QString> after);
+    struct State {
+        std::optional<QString> path;
+        std::shared_ptr<const FloorPlan> plan;
+    };
+
+    FloorPlanCommand(DesignDocument& document, State before, State after);
     void redo() override;
     void undo() override;
 
+    const State& before() const { return before_; }
+    const State& after() const { return after_; }
+
 private:
     DesignDocument& document_;
-    std::optional<QString> before_;
-    std::optional<QString> after_;
+    State before_;
+    State after_;
 };
 
 } // namespace divuzez

@@ -115,50 +115,6 @@ QString Storage::get_project_assets_dir(const Json& project_id) const {
     return folder;
 }
 
-std::optional<QString> Storage::copy_background_for_project(const Json& project_id,
-                                                            const QString& source_path) const {
-    try {
-        const QFileInfo source(source_path);
-        if (source_path.isEmpty() || !source.isFile()) {
-            LOG_WARNING(log_, "Background file does not exist: {}", source_path);
-            return std::nullopt;
-        }
-        const QString assets = get_project_assets_dir(project_id);
-        if (assets.isEmpty())
-            return std::nullopt;
-        const QString suffix = source.suffix().toLower();
-        const QString dest_path =
-            assets + "/background" + (suffix.isEmpty() ? QStringLiteral(".png") : "." + suffix);
-        const QFileInfo dest(dest_path);
-        if (source.absoluteFilePath() == dest.absoluteFilePath() ||
-            (dest.exists() && source.canonicalFilePath() == dest.canonicalFilePath()))
-            return dest_path;
-
-        // Copy beside the destination first, then replace it in one step, so
-        // a failed copy leaves the previous background in place.
-        const QString part_path =
-            assets + "/.background-" + QUuid::createUuid().toString(QUuid::Id128) + ".part";
-        QString error;
-        if (!copy_keeping_times(source_path, part_path, &error)) {
-            LOG_ERROR(log_, "Error copying background {}: {}", source_path, error);
-            return std::nullopt;
-        }
-        std::error_code code;
-        std::filesystem::rename(std::filesystem::path(part_path.toStdU16String()),
-                                std::filesystem::path(dest_path.toStdU16String()), code);
-        if (code) {
-            QFile::remove(part_path);
-            LOG_ERROR(log_, "Error copying background {}: {}", source_path, code.message());
-            return std::nullopt;
-        }
-        LOG_INFO(log_, "Copied background to project assets: {}", dest_path);
-        return dest_path;
-    } catch (const std::exception& e) {
-        LOG_ERROR(log_, "Error copying background {}: {}", source_path, e.what());
-        return std::nullopt;
-    }
-}
-
 Json Storage::default_settings() const {
     Json settings = Json::object();
     settings["recent_projects"] = Json::array();

@@ -45,10 +45,26 @@ public:
     // Creates (if needed) and returns the project's assets folder; empty text
     // when the id is refused or the folder cannot be created.
     QString get_project_assets_dir(const Json& project_id) const;
-    // Copies a floor-plan file into the assets folder as `background<ext>`
-    // (lower-case extension, ".png" when there is none) and returns the copy's path.
+
+    // --- Floor-plan copies in the assets folder (storage_floor_plans.cpp) ---
+    //
+    // A loaded plan is copied in under a name of its own
+    // (`background_<YYYYmmdd_HHMMSS>[_n]<ext>`), so the saved project keeps
+    // showing its own plan until it is saved; copies no one refers to any
+    // more are removed with remove_unused_floor_plans.
+
+    // Copies a floor-plan file into the assets folder (lower-case extension,
+    // ".png" when there is none) and returns the copy's path; a file that is
+    // already one of the project's copies is returned as it is.
     std::optional<QString> copy_background_for_project(const Json& project_id,
                                                        const QString& source_path) const;
+    // The file to read a project's stored plan from: the stored path when it
+    // is a file, else the project's copy of the same name or, for plans
+    // stored before copies had names of their own, `background<ext>`.
+    std::optional<QString> locate_floor_plan(const Json& project_id,
+                                             const QString& stored_path) const;
+    // Removes the project's plan copies whose paths are not in `keep`.
+    void remove_unused_floor_plans(const Json& project_id, const QStringList& keep) const;
     QString get_speaker_profiles_dir() const { return speaker_profiles_dir_; }
     QString get_reports_dir() const { return reports_dir_; }
 

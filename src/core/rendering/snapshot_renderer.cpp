@@ -1,5 +1,6 @@
 #include "core/rendering/snapshot_renderer.h"
 
+#include "core/floorplan/floor_plan.h"
 #include "core/plotter/obstruction_data_manager.h"
 #include "core/rendering/speaker_renderer.h"
 #include "core/rendering/viewport_manager.h"
@@ -79,8 +80,8 @@ QImage SnapshotRenderer::capture_zone_snapshot(const ZoneSnapshotScene& scene, i
 }
 
 void SnapshotRenderer::draw_scene(QPainter& painter, const ZoneSnapshotScene& scene) const {
-    if (scene.floor_plan != nullptr && !scene.floor_plan->isNull())
-        painter.drawPixmap(0, 0, *scene.floor_plan);
+    if (scene.floor_plan != nullptr)
+        scene.floor_plan->paint(painter);
     ZoneRenderer().draw_zone_for_snapshot(painter, scene.zone);
     SpeakerRenderer(scale_manager_)
         .draw_speakers(painter, scene.speakers, scene.zone, QSet<QString>(), true);
@@ -155,7 +156,7 @@ void SnapshotRenderer::draw_title(QPainter& painter, const ZoneSnapshotScene& sc
 
 std::map<QString, QImage> SnapshotRenderer::capture_all_zones_thumbnails(
     const QList<ZoneRecord>& zones, const Json& speaker_layout, const Json& obstruction_layout,
-    const QPixmap* floor_plan, int thumbnail_size) const {
+    const FloorPlan* floor_plan, int thumbnail_size) const {
     std::map<QString, QImage> thumbnails;
     try {
         for (const ZoneRecord& zone : zones) {

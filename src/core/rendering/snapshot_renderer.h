@@ -9,10 +9,10 @@
 #include <map>
 
 class QPainter;
-class QPixmap;
 
 namespace divuzez {
 
+class FloorPlan;
 class ScaleManager;
 
 // What one zone picture shows: the zone, its speakers and obstructions (maps
@@ -21,7 +21,7 @@ struct ZoneSnapshotScene {
     ZoneRecord zone;
     Json speakers = Json::object();
     Json obstructions = Json::object();
-    const QPixmap* floor_plan = nullptr;
+    const FloorPlan* floor_plan = nullptr;
 };
 
 // Off-screen pictures of zones for the visual report: one large snapshot with
@@ -51,7 +51,7 @@ public:
     // id as text; speakers and obstructions come from the two layouts.
     std::map<QString, QImage>
     capture_all_zones_thumbnails(const QList<ZoneRecord>& zones, const Json& speaker_layout,
-                                 const Json& obstruction_layout, const QPixmap* floor_plan,
+                                 const Json& obstruction_layout, const FloorPlan* floor_plan,
                                  int thumbnail_size = DEFAULT_THUMBNAIL_SIZE) const;
 
     // "data:image/png;base64,..." or empty text for a null picture.

@@ -105,7 +105,7 @@ void VisualReportFormatter::write_main_sections(QString& out, const ReportData& 
     write_visual_zone_analysis(out, data, config);
 }
 
-const QPixmap* VisualReportFormatter::floor_plan() const {
+const FloorPlan* VisualReportFormatter::floor_plan() const {
     return pictures_ && pictures_->floor_plan ? pictures_->floor_plan() : nullptr;
 }
 

@@ -6,17 +6,16 @@
 #include <functional>
 #include <optional>
 
-class QPixmap;
-
 namespace divuzez {
 
+class FloorPlan;
 class ScaleManager;
 
 // Where the visual report's pictures are drawn from: the project's scale and,
 // when one is loaded, its floor plan.
 struct ReportPictureSource {
     const ScaleManager* scale_manager = nullptr;
-    std::function<const QPixmap*()> floor_plan;
+    std::function<const FloorPlan*()> floor_plan;
 };
 
 // The HTML report with pictures: for speaker reports an overview of zone
@@ -53,7 +52,7 @@ private:
     // are none.
     void write_sound_level(QString& out, const Json& zone, const Json& speakers) const;
     QImage zone_snapshot(const Json& zone, const Json& speakers, const Json& obstructions) const;
-    const QPixmap* floor_plan() const;
+    const FloorPlan* floor_plan() const;
 
     std::optional<ReportPictureSource> pictures_;
 };

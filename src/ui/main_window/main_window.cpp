@@ -2,6 +2,7 @@
 
 #include "core/document/design_document.h"
 #include "core/document/project_manager.h"
+#include "core/floorplan/background_manager.h"
 #include "core/persistence/storage.h"
 #include "core/plotter/speaker_data_manager.h"
 #include "core/plotter/speaker_layout.h"
@@ -25,7 +26,6 @@
 #include "ui/reports/report_generator_factory.h"
 #include "ui/reports/report_menu_helper.h"
 #include "ui/styles/main_window_styling.h"
-#include "ui/zones/background_manager.h"
 #include "ui/zones/zones_tab.h"
 #include "ui/zones/zones_view.h"
 
@@ -114,12 +114,8 @@ void MainWindow::connect_reports() {
     // project has been opened and there is nothing drawn or placed.
     // The visual report draws on the floor plan the zones page shows.
     report_generator_->add_visual_formatter(std::make_shared<VisualReportFormatter>(
-        ReportPictureSource{&project_manager_->get_scale_manager(), [this]() -> const QPixmap* {
-                                ZonesTab* page = tab_manager_->zones_tab();
-                                if (page == nullptr ||
-                                    !page->zones_view()->background_manager().has_background())
-                                    return nullptr;
-                                return &page->zones_view()->background_manager().pixmap();
+        ReportPictureSource{&project_manager_->get_scale_manager(), [this]() -> const FloorPlan* {
+                                return project_manager_->design().floor_plan().get();
                             }}));
     // Reports take the zones as drawn and the speakers as placed, saved or not.
     const ReportSources sources{[this]() -> std::optional<Json> {

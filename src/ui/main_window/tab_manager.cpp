@@ -9,7 +9,7 @@
 #include "ui/main_window/ui_constants.h"
 #include "ui/plotter/plotter_tab.h"
 #include "ui/projects/project_tab.h"
-#include "ui/zones/background_manager.h"
+#include "core/floorplan/background_manager.h"
 #include "ui/zones/zones_view.h"
 
 #include <QStackedWidget>

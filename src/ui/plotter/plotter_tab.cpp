@@ -3,6 +3,7 @@
 #include "core/acoustics/speaker_profile_manager.h"
 #include "core/document/design_document.h"
 #include "core/document/project_manager.h"
+#include "core/floorplan/background_manager.h"
 #include "core/persistence/project_document.h"
 #include "core/persistence/storage.h"
 #include "core/plotter/auto_layout_manager.h"
@@ -32,7 +33,6 @@
 #include "ui/styles/border_radius.h"
 #include "ui/styles/button_styles.h"
 #include "ui/styles/colors.h"
-#include "ui/zones/background_manager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -308,7 +308,7 @@ QString PlotterTab::property_label(const QString& name) {
 void PlotterTab::set_current_project(const QString& project_id, const QString& project_name) {
     current_project_id_ = project_id;
     speaker_view_->clear_zone();
-    speaker_view_->background_manager().clear_background();
+    speaker_view_->background_manager().set_floor_plan(nullptr);
     speaker_view_->set_selected_speaker_id(QString());
     zone_selection_manager_->load_zones({});
     zone_selection_manager_->clear_selection();
@@ -385,18 +385,7 @@ void PlotterTab::on_zone_selected(const ZoneRecord& zone) {
 }
 
 void PlotterTab::show_floor_plan() {
-    const std::optional<QString> path = project_manager_.design().floor_plan_path();
-    BackgroundManager& background = speaker_view_->background_manager();
-    if (!path || path->isEmpty() || !QFileInfo::exists(*path)) {
-        if (background.has_background()) {
-            background.clear_background();
-            speaker_view_->request_repaint();
-        }
-        return;
-    }
-    if (!speaker_view_->load_background(*path))
-        set_status(QStringLiteral("Floor plan not shown: %1").arg(background.last_error()));
-    speaker_view_->request_repaint();
+    speaker_view_->background_manager().set_floor_plan(project_manager_.design().floor_plan());
 }
 
 void PlotterTab::on_design_zone_changed(const QString& zone_id) {

@@ -2,6 +2,7 @@
 
 #include "core/acoustics/speaker_profile.h"
 #include "core/document/design_document.h"
+#include "core/floorplan/background_manager.h"
 #include "core/geometry/geometry_utils.h"
 #include "core/geometry/scale_manager.h"
 #include "core/plotter/acoustic_grid_manager.h"
@@ -20,7 +21,6 @@
 #include "core/rendering/zone_renderer.h"
 #include "ui/plotter/mouse_handler.h"
 #include "ui/plotter/placement_manager.h"
-#include "ui/zones/background_manager.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -45,7 +45,7 @@ QString speaker_count_text(const char* verb, qsizetype count) {
 SpeakerView::SpeakerView(DesignDocument& document, QWidget* parent)
     : QWidget(parent), document_(document), scale_manager_(&document.scale()),
       log_(get_logger("speaker_view")) {
-    background_manager_ = std::make_unique<BackgroundManager>(this);
+    background_manager_ = std::make_unique<BackgroundManager>([this] { request_repaint(); });
     obstruction_manager_ = &document_.obstructions();
     zone_renderer_ = std::make_unique<ZoneRenderer>();
     speaker_renderer_ = std::make_unique<SpeakerRenderer>(*scale_manager_);
@@ -358,17 +358,6 @@ QString SpeakerView::get_grid_spacing_formatted() const {
     return grid_snapper_->format_grid_size();
 }
 
-bool SpeakerView::load_background(const QString& path) {
-    if (path.isEmpty())
-        return false;
-    const bool loaded = background_manager_->load_background(path);
-    if (loaded)
-        request_repaint();
-    else
-        LOG_WARNING(log_, "Floor plan not shown: {}", background_manager_->last_error());
-    return loaded;
-}
-
 bool SpeakerView::has_background() const {
     return background_manager_->has_background();
 }
@@ -384,7 +373,7 @@ QImage SpeakerView::capture_zone_snapshot(int width, int height, bool include_le
         return {};
     const ZoneSnapshotScene scene{*current_zone_, speaker_data_manager_->current_speakers(),
                                   obstruction_manager_->obstructions(),
-                                  has_background() ? &background_manager_->pixmap() : nullptr};
+                                  background_manager_->floor_plan().get()};
     return snapshot_renderer_->capture_zone_snapshot(scene, width, height, include_legend);
 }
 
@@ -393,8 +382,8 @@ std::map<QString, QImage> SpeakerView::capture_all_zones_thumbnails(const QList<
                                                                     const Json& obstruction_layout,
                                                                     int thumbnail_size) const {
     return snapshot_renderer_->capture_all_zones_thumbnails(
-        zones, speaker_layout, obstruction_layout,
-        has_background() ? &background_manager_->pixmap() : nullptr, thumbnail_size);
+        zones, speaker_layout, obstruction_layout, background_manager_->floor_plan().get(),
+        thumbnail_size);
 }
 
 QString SpeakerView::pixmap_to_base64(const QImage& picture) {

@@ -134,7 +134,6 @@ public:
     std::optional<double> min_speaker_distance() const { return min_speaker_distance_; }
 
     // Floor plan.
-    bool load_background(const QString& path);
     bool has_background() const;
     QSize get_background_size() const;
 

@@ -1,8 +1,8 @@
 #include "ui/zones/export_manager.h"
 
+#include "core/floorplan/background_manager.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/file_chooser.h"
-#include "ui/zones/background_manager.h"
 #include "ui/zones/zones_view.h"
 
 #include <QDir>
@@ -94,7 +94,7 @@ bool ExportManager::export_image() {
     }
     QString proposed;
     QString filter = PNG_FILTER;
-    if (const std::optional<QString> plan = background.get_background_path();
+    if (const std::optional<QString> plan = view_.floor_plan_path();
         plan && background.has_background()) {
         const QFileInfo info(*plan);
         proposed = QDir(info.absolutePath()).filePath(info.completeBaseName() + "_export");

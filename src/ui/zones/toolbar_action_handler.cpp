@@ -2,12 +2,13 @@
 
 #include "core/document/design_document.h"
 #include "core/document/project_manager.h"
+#include "core/floorplan/background_manager.h"
+#include "core/floorplan/floor_plan.h"
 #include "core/persistence/storage.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/dialogs/file_chooser.h"
 #include "ui/dialogs/input_prompt.h"
-#include "ui/zones/background_manager.h"
 #include "ui/zones/zones_view.h"
 
 #include <QColor>
@@ -46,12 +47,12 @@ bool ToolbarActionHandler::load_floorplan() {
 
 bool ToolbarActionHandler::load_floorplan_file(const QString& path) {
     try {
-        if (!view_.load_background(path)) {
+        FloorPlan::Loaded loaded = FloorPlan::load(path);
+        if (!loaded.plan) {
             QString message = QStringLiteral(
                 "The floorplan image could not be loaded. Please check the file and try again.");
-            const QString reason = view_.background_manager().last_error();
-            if (!reason.isEmpty()) {
-                message += QStringLiteral("\n\n") + reason;
+            if (!loaded.error.isEmpty()) {
+                message += QStringLiteral("\n\n") + loaded.error;
             }
             AlertDialog::show_error(&view_, QStringLiteral("Load Failed"), message);
             return false;
@@ -66,10 +67,7 @@ bool ToolbarActionHandler::load_floorplan_file(const QString& path) {
                 LOG_WARNING(log_, "Floor plan not copied into the project; using {}", path);
             }
         }
-        // The picture is shown already; naming it by the stored path keeps
-        // the view from decoding it again when the design announces it.
-        view_.background_manager().set_background_path(stored);
-        project_manager_.design().set_floor_plan(stored);
+        project_manager_.design().set_floor_plan(stored, std::move(loaded.plan));
         emit zones_changed();
         if (ConfirmDialog::ask(&view_, QStringLiteral("Calibrate Scale"),
                                QStringLiteral("For accurate area measurements you should "

@@ -1,12 +1,12 @@
 #include "ui/zones/zones_canvas.h"
 
 #include "core/document/design_document.h"
+#include "core/floorplan/background_manager.h"
 #include "core/geometry/geometry_utils.h"
 #include "core/geometry/scale_manager.h"
 #include "core/support/formatting.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/input_prompt.h"
-#include "ui/zones/background_manager.h"
 #include "ui/zones/drawing_manager.h"
 #include "ui/zones/grid_manager.h"
 #include "ui/zones/zones_renderer.h"
@@ -29,7 +29,7 @@ ZonesCanvas::ZonesCanvas(DesignDocument& document, QWidget* parent)
     : QWidget(parent), document_(document), scale_manager_(document.scale()),
       log_(get_logger("zones_canvas")) {
     grid_manager_ = std::make_unique<GridManager>(this);
-    background_manager_ = std::make_unique<BackgroundManager>(this);
+    background_manager_ = std::make_unique<BackgroundManager>([this] { update(); });
     drawing_manager_ =
         std::make_unique<DrawingManager>(scale_manager_, this, document_.zones(), *grid_manager_);
     renderer_ = std::make_unique<ZonesRenderer>(*this);

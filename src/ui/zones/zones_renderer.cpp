@@ -1,8 +1,8 @@
 #include "ui/zones/zones_renderer.h"
 
+#include "core/floorplan/background_manager.h"
 #include "core/geometry/scale_manager.h"
 #include "core/support/formatting.h"
-#include "ui/zones/background_manager.h"
 #include "ui/zones/drawing_manager.h"
 #include "ui/zones/grid_manager.h"
 #include "ui/zones/zones_canvas.h"

@@ -5,6 +5,7 @@
 #include "ui/reports/report_menu_helper.h"
 
 #include "core/document/project_manager.h"
+#include "core/floorplan/background_manager.h"
 #include "core/geometry/scale_manager.h"
 #include "core/persistence/storage.h"
 #include "core/support/formatting.h"
@@ -14,7 +15,6 @@
 #include "ui/styles/spacing.h"
 #include "ui/styles/typography.h"
 #include "ui/zone_panel/properties_panel.h"
-#include "ui/zones/background_manager.h"
 #include "ui/zones/export_manager.h"
 #include "ui/zones/grid_visual_manager.h"
 #include "ui/zones/toolbar_action_handler.h"
@@ -291,9 +291,9 @@ void ZonesTab::set_current_project(const QString& project_id, const QString& nam
         on_zoom_changed(zones_view_->canvas().zoom_factor());
         update_properties_panel();
         refresh_status();
-        const BackgroundManager& background = zones_view_->background_manager();
-        if (const std::optional<QString> plan = background.get_background_path();
-            plan && !background.has_background()) {
+        const DesignDocument& design = project_manager_.design();
+        if (const std::optional<QString> plan = design.floor_plan_path();
+            plan && !plan->isEmpty() && !design.floor_plan()) {
             set_status(QStringLiteral("Floor plan not found: %1 \u2014 the zones are shown "
                                       "without it; load it again with + Floorplan")
                            .arg(*plan));

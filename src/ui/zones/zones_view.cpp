@@ -3,6 +3,7 @@
 #include "core/document/design_document.h"
 #include "core/document/project_manager.h"
 #include "core/document/zone_fields.h"
+#include "core/floorplan/background_manager.h"
 #include "core/geometry/scale_manager.h"
 #include "core/persistence/project_id.h"
 #include "core/persistence/storage.h"
@@ -10,7 +11,6 @@
 #include "core/zones/zone_placement.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/confirm_dialog.h"
-#include "ui/zones/background_manager.h"
 #include "ui/zones/drawing_manager.h"
 #include "ui/zones/grid_manager.h"
 #include "ui/zones/zones_canvas.h"
@@ -138,26 +138,16 @@ BackgroundManager& ZonesView::background_manager() const {
     return canvas_->background_manager();
 }
 
+std::optional<QString> ZonesView::floor_plan_path() const {
+    return project_manager_.design().floor_plan_path();
+}
+
 DrawingManager& ZonesView::drawing_manager() const {
     return canvas_->drawing_manager();
 }
 
 ScaleManager& ZonesView::scale_manager() const {
     return project_manager_.get_scale_manager();
-}
-
-bool ZonesView::load_background(const QString& path) {
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        LOG_WARNING(log_, "Floor plan file not found: {}", path);
-        return false;
-    }
-    if (!background_manager().load_background(path)) {
-        return false;
-    }
-    fit_to_view();
-    canvas_->update_canvas_size();
-    canvas_->update();
-    return true;
 }
 
 bool ZonesView::clear_all() {
@@ -346,26 +336,11 @@ ZonesData ZonesView::get_zones_data() const {
             }
             copies.append(copy);
         }
-        return ZonesData(factor, background_manager().get_background_path(), copies);
+        return ZonesData(factor, project_manager_.design().floor_plan_path(), copies);
     } catch (const std::exception& error) {
         LOG_ERROR(log_, "Error writing zones data: {}", error.what());
         return ZonesData(ZonesData::DEFAULT_SCALE_FACTOR, std::nullopt, {});
     }
-}
-
-std::optional<QString> ZonesView::project_background_copy(const QString& stored_path) const {
-    const std::optional<QString> stem = project_id_stem(project_manager_.get_current_project_id());
-    if (!stem) {
-        return std::nullopt;
-    }
-    const QString suffix = QFileInfo(stored_path).suffix().toLower();
-    const QString copy = project_manager_.storage().projects_dir() + "/" + *stem +
-                         "_assets/background" +
-                         (suffix.isEmpty() ? QStringLiteral(".png") : "." + suffix);
-    if (QFileInfo(copy).isFile()) {
-        return copy;
-    }
-    return std::nullopt;
 }
 
 bool ZonesView::show_design() {
@@ -390,39 +365,12 @@ bool ZonesView::show_design() {
 }
 
 void ZonesView::show_floor_plan() {
-    const std::optional<QString> stored = project_manager_.design().floor_plan_path();
-    BackgroundManager& background = background_manager();
-    if (!stored || stored->isEmpty()) {
-        if (background.has_background() || background.get_background_path()) {
-            background.clear_background();
-            canvas_->update_canvas_size();
-            canvas_->update();
-        }
+    const std::shared_ptr<const FloorPlan>& plan = project_manager_.design().floor_plan();
+    if (plan == background_manager().floor_plan())
         return;
-    }
-    if (background.has_background() && background.get_background_path() == stored) {
-        return;
-    }
-    std::optional<QString> chosen;
-    if (QFileInfo(*stored).isFile()) {
-        chosen = stored;
-    } else {
-        chosen = project_background_copy(*stored);
-    }
-    if (chosen) {
-        if (!load_background(*chosen)) {
-            LOG_WARNING(log_, "Floor plan could not be loaded: {}", *chosen);
-        }
-    } else {
-        LOG_WARNING(log_, "Floor plan not found: {}", *stored);
-    }
-    // The view names the plan by the design's path, also when the picture
-    // came from the project's own copy or is missing, so the next change of
-    // the design is compared with what it says.
-    if (!background.has_background()) {
-        background.clear_background();
-    }
-    background.set_background_path(*stored);
+    background_manager().set_floor_plan(plan);
+    if (plan)
+        fit_to_view();
     canvas_->update_canvas_size();
     canvas_->update();
 }

@@ -31,10 +31,11 @@ public:
     std::optional<int> selected_zone_index() const;
     void set_selected_zone_index(std::optional<int> index);
     BackgroundManager& background_manager() const;
+    // The design's floor plan as the project stores it (the project's copy).
+    std::optional<QString> floor_plan_path() const;
     DrawingManager& drawing_manager() const;
     ScaleManager& scale_manager() const;
 
-    bool load_background(const QString& path);
     // Back to a fresh view for another project: no selection, no drawing or
     // calibration under way, zoom 100 %. The design, and with it the floor
     // plan shown, is not touched.
@@ -88,13 +89,12 @@ protected:
 
 private:
     void on_canvas_zones_modified();
-    // Loads the design's floor plan when it is not the one shown.
+    // Shows the design's floor plan when it is not the one shown, framed whole.
     void show_floor_plan();
     void forward_to_canvas(QEvent* event);
     void forward_mouse(QMouseEvent* event);
     // The one local floor-plan file carried by a drag, or empty text.
     static QString dropped_floorplan(const QMimeData* data);
-    std::optional<QString> project_background_copy(const QString& stored_path) const;
 
     ProjectManager& project_manager_;
     ZonesCanvas* canvas_ = nullptr;

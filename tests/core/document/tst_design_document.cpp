@@ -63,6 +63,7 @@ private slots:
     void random_edits_undo_to_the_original_bytes();
     void typing_in_a_field_merges_into_one_step();
     void deleting_a_zone_announces_the_views();
+    void floor_plan_steps_keep_their_pictures();
 };
 
 void TestDesignDocument::command_round_trip_data() {
@@ -292,4 +293,29 @@ void TestDesignDocument::deleting_a_zone_announces_the_views() {
 }
 
 DZ_TEST_MAIN(TestDesignDocument)
+void TestDesignDocument::floor_plan_steps_keep_their_pictures() {
+    OpenDesign d;
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const auto first = FloorPlan::from_image(picture, "/plans/a.png");
+    picture.fill(Qt::blue);
+    const auto second = FloorPlan::from_image(picture, "/plans/b.png");
+    QSignalSpy changed(&d.design, &DesignDocument::floor_plan_changed);
+    d.design.set_floor_plan(QStringLiteral("/plans/a.png"), first);
+    d.design.set_floor_plan(QStringLiteral("/plans/b.png"), second);
+    QCOMPARE(d.design.undo_stack().undoText(), QStringLiteral("Replace Floor Plan"));
+    QCOMPARE(d.design.floor_plan(), second);
+    // Undo shows the earlier picture itself: its file may have been replaced
+    // since, and nothing is read again.
+    d.design.undo_stack().undo();
+    QCOMPARE(d.design.floor_plan(), first);
+    QCOMPARE(d.design.floor_plan_path(), std::optional<QString>("/plans/a.png"));
+    d.design.set_floor_plan(std::nullopt);
+    QVERIFY(!d.design.floor_plan());
+    QCOMPARE(changed.count(), 4);
+    QStringList paths = d.design.floor_plan_paths_in_history();
+    paths.removeDuplicates();
+    QVERIFY(paths.contains("/plans/a.png"));
+}
+
 #include "tst_design_document.moc"

@@ -146,6 +146,7 @@ private slots:
     void copy_background_data();
     void copy_background();
     void copy_background_same_file_and_missing_source();
+    void locate_moved_floor_plan();
 
 private:
     std::unique_ptr<Storage> storage_;
@@ -663,35 +664,62 @@ void TestStorage::restore_refuses_bad_backups() {
 
 void TestStorage::copy_background_data() {
     QTest::addColumn<QString>("source_name");
-    QTest::addColumn<QString>("expected_name");
+    QTest::addColumn<QString>("extension");
     QTest::newRow("upper-case extension") << "Plan.JPG"
-                                          << "background.jpg";
+                                          << ".jpg";
     QTest::newRow("no extension") << "plan"
-                                  << "background.png";
+                                  << ".png";
     QTest::newRow("pdf") << "site.plan.Pdf"
-                         << "background.pdf";
+                         << ".pdf";
 }
 
 void TestStorage::copy_background() {
     QFETCH(QString, source_name);
-    QFETCH(QString, expected_name);
+    QFETCH(QString, extension);
     const QString source = QDir::homePath() + "/" + source_name;
+    const QString assets = storage_->projects_dir() + "/50_assets";
     write_bytes(source, "first");
-    const QDateTime old(QDate(2020, 5, 1), QTime(12, 0));
-    set_modified(source, old);
 
-    const auto copied = storage_->copy_background_for_project(50, source);
-    QVERIFY(copied);
-    QCOMPARE(*copied, storage_->projects_dir() + "/50_assets/" + expected_name);
-    QCOMPARE(read_bytes(*copied), QByteArray("first"));
-    QCOMPARE(QFileInfo(*copied).lastModified(), old);
+    const auto first = storage_->copy_background_for_project(50, source);
+    QVERIFY(first);
+    QCOMPARE(QFileInfo(*first).absolutePath(), assets);
+    QVERIFY(QFileInfo(*first).fileName().startsWith("background_"));
+    QVERIFY(first->endsWith(extension));
+    QCOMPARE(read_bytes(*first), QByteArray("first"));
 
-    write_bytes(source, "second"); // a new floor plan replaces the previous copy
-    QCOMPARE(*storage_->copy_background_for_project(50, source), *copied);
-    QCOMPARE(read_bytes(*copied), QByteArray("second"));
-    QCOMPARE(QDir(storage_->projects_dir() + "/50_assets").entryList(QDir::Files | QDir::Hidden),
-             QStringList{expected_name});
+    // A plan loaded again gets a copy of its own: the saved project's copy
+    // stays as it is until the project is saved.
+    write_bytes(source, "second");
+    const auto second = storage_->copy_background_for_project(50, source);
+    QVERIFY(second && *second != *first);
+    QCOMPARE(read_bytes(*first), QByteArray("first"));
+    QCOMPARE(read_bytes(*second), QByteArray("second"));
+    QCOMPARE(storage_->locate_floor_plan(50, *second), second);
+
+    // Copies no one refers to any more go; other files in the folder stay.
+    write_bytes(assets + "/notes.txt", "keep");
+    storage_->remove_unused_floor_plans(50, {*second});
+    QStringList left = QDir(assets).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, (QStringList{QFileInfo(*second).fileName(), "notes.txt"}));
+    QDir(assets).removeRecursively();
     QFile::remove(source);
+}
+
+void TestStorage::locate_moved_floor_plan() {
+    const QString assets = storage_->projects_dir() + "/70_assets";
+    QDir().mkpath(assets);
+    write_bytes(assets + "/background_20250101_120000.png", "new");
+    write_bytes(assets + "/background.jpg", "old");
+    // Stored paths from another machine find the project's own copy by
+    // name, or the one copy older projects had.
+    QCOMPARE(storage_->locate_floor_plan(70, "/elsewhere/background_20250101_120000.png"),
+             std::optional<QString>(assets + "/background_20250101_120000.png"));
+    QCOMPARE(storage_->locate_floor_plan(70, "/elsewhere/plan.JPG"),
+             std::optional<QString>(assets + "/background.jpg"));
+    QCOMPARE(storage_->locate_floor_plan(70, "/elsewhere/plan.pdf"), std::nullopt);
+    QCOMPARE(storage_->locate_floor_plan(70, QString()), std::nullopt);
+    QDir(assets).removeRecursively();
 }
 
 void TestStorage::copy_background_same_file_and_missing_source() {

@@ -159,17 +159,35 @@ private slots:
     void visual_report_embeds_zone_pictures() {
         QTemporaryDir dir;
         Json project = sample_project();
+        const auto report_with_plan = [&](const QString& plan, Run& run) {
+            project["zones_data"]["background_path"] = plan.toStdString();
+            const QString path = write_project(dir.filePath("p.json"), project);
+            const QString html = dir.filePath("v.html");
+            run = run_cli({"report", path, "--type", "speaker", "-o", html, "--visual"});
+            const QString text = test::read_text(html);
+            const QString marker = QStringLiteral("class=\"zone-image\" src=\"");
+            const qsizetype start = text.indexOf(marker) + marker.size();
+            return text.mid(start, text.indexOf('"', start) - start);
+        };
         // A floor plan that cannot be read only leaves the pictures without it.
-        project["zones_data"]["background_path"] = dir.filePath("missing.png").toStdString();
-        const QString path = write_project(dir.filePath("p.json"), project);
-        const QString html = dir.filePath("v.html");
-        const Run run = run_cli({"report", path, "--type", "speaker", "-o", html, "--visual"});
-        QCOMPARE(run.exit_code, 0);
-        QVERIFY(run.err.contains("floor plan not drawn"));
-        const QString text = test::read_text(html);
+        Run missing;
+        const QString bare = report_with_plan(dir.filePath("missing.png"), missing);
+        QCOMPARE(missing.exit_code, 0);
+        QVERIFY(missing.err.contains("floor plan not drawn"));
+        QVERIFY(bare.startsWith("data:image/png;base64,"));
+        const QString text = test::read_text(dir.filePath("v.html"));
         QVERIFY(text.contains("<title>Visual Report: "));
         QCOMPARE(text.count("class=\"zone-image\" src=\"data:image/png;base64,"), 1);
         QVERIFY(text.contains("class=\"thumbnail-image\""));
+
+        // A PDF plan is drawn under the zones, as in the window.
+        Run with_pdf;
+        const QString drawn =
+            report_with_plan(test::fixtures_dir() + "/floorplans/restaurant.pdf", with_pdf);
+        QCOMPARE(with_pdf.exit_code, 0);
+        QVERIFY2(!with_pdf.err.contains("floor plan not drawn"), qPrintable(with_pdf.err));
+        QVERIFY(drawn.startsWith("data:image/png;base64,"));
+        QVERIFY(drawn != bare);
     }
 
     void validation_errors_stop_the_report() {

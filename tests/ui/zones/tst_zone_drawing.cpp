@@ -1,63 +1,15 @@
 #include "zones_fixture.h"
 
-#include "ui/zones/background_manager.h"
 #include "ui/zones/drawing_manager.h"
 #include "ui/zones/grid_manager.h"
 #include "ui/zones/zones_renderer.h"
 
-#include <QFile>
 #include <QPainter>
-#include <QTemporaryDir>
 
 using namespace divuzez;
-using divuzez::test::floorplan;
 using divuzez::test::square;
 using divuzez::test::zone_with;
 using divuzez::test::ZonesFixture;
-
-namespace {
-
-quint32 png_crc(const QByteArray& bytes) {
-    quint32 crc = 0xffffffffu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
-
-void append_chunk(QByteArray& png, const char* type, const QByteArray& data) {
-    QByteArray body(type, 4);
-    body += data;
-    QDataStream out(&png, QIODevice::Append);
-    out << quint32(data.size());
-    out.writeRawData(body.constData(), int(body.size()));
-    out << png_crc(body);
-}
-
-// A PNG whose header announces `width` × `height` pixels but holds no image.
-QByteArray png_header(quint32 width, quint32 height) {
-    QByteArray header;
-    QDataStream stream(&header, QIODevice::WriteOnly);
-    stream << width << height << quint8(8) << quint8(2) << quint8(0) << quint8(0) << quint8(0);
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    append_chunk(png, "IHDR", header);
-    append_chunk(png, "IDAT", QByteArray());
-    append_chunk(png, "IEND", QByteArray());
-    return png;
-}
-
-QString write_file(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return path;
-}
-
-} // namespace
 
 class TestZoneDrawing : public QObject {
     Q_OBJECT
@@ -70,10 +22,6 @@ private slots:
     void shared_corner_picks_earlier_zone();
     void drawing_needs_three_points_and_undo();
     void names_repeat_after_deletions();
-    void floorplans_load_data();
-    void floorplans_load();
-    void bad_floorplans_keep_the_shown_one_data();
-    void bad_floorplans_keep_the_shown_one();
     void zone_labels_data();
     void zone_labels();
     void paints_zones_and_selection();
@@ -159,57 +107,6 @@ void TestZoneDrawing::names_repeat_after_deletions() {
     const std::optional<ZoneRecord> zone = drawing.finish_drawing();
     QCOMPARE(zone->name_or({}), QStringLiteral("Zone 2"));
     QCOMPARE(zone->color_index_or(-1), 1);
-}
-
-void TestZoneDrawing::floorplans_load_data() {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("png") << "restaurant.png" << QSize(1680, 1140);
-    QTest::newRow("pdf at twice the page size") << "restaurant.pdf" << QSize(1584, 1224);
-}
-
-void TestZoneDrawing::floorplans_load() {
-    QFETCH(QString, file);
-    QFETCH(QSize, size);
-    BackgroundManager background(nullptr);
-    QVERIFY(background.load_background(floorplan(file)));
-    QCOMPARE(background.get_background_size(), size);
-    QCOMPARE(background.get_background_path(), std::optional<QString>(floorplan(file)));
-    // The plan is painted at the origin, one image pixel per canvas pixel.
-    QImage frame(size, QImage::Format_ARGB32);
-    frame.fill(Qt::red);
-    QPainter painter(&frame);
-    background.draw(painter);
-    painter.end();
-    QCOMPARE(frame.pixelColor(size.width() / 2, 5), QColor(Qt::white));
-    QVERIFY(background.clear_background());
-    QVERIFY(!background.has_background());
-}
-
-void TestZoneDrawing::bad_floorplans_keep_the_shown_one_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << "" << QByteArray() << "does not exist";
-    QTest::newRow("text named png") << "notes.png" << QByteArray("hello") << "not a readable image";
-    QTest::newRow("truncated png") << "cut.png" << png_header(400, 300) << "not a readable image";
-    QTest::newRow("huge png") << "huge.png" << png_header(30000, 30000) << "too large";
-    QTest::newRow("broken pdf") << "broken.pdf" << QByteArray("%PDF-1.4\ngarbage") << "PDF";
-    QTest::newRow("empty pdf") << "empty.pdf" << QByteArray() << "PDF";
-}
-
-void TestZoneDrawing::bad_floorplans_keep_the_shown_one() {
-    QFETCH(QString, name);
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, reason);
-    QTemporaryDir dir;
-    const QString path = name.isEmpty() ? dir.filePath("gone.png") : write_file(dir, name, bytes);
-    BackgroundManager background(nullptr);
-    QVERIFY(background.load_background(floorplan("restaurant.png")));
-    QVERIFY(!background.load_background(path));
-    QVERIFY2(background.last_error().contains(reason), qPrintable(background.last_error()));
-    QCOMPARE(background.get_background_size(), QSize(1680, 1140));
-    QCOMPARE(background.get_background_path(), std::optional<QString>(floorplan("restaurant.png")));
 }
 
 void TestZoneDrawing::zone_labels_data() {

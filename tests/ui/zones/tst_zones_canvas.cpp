@@ -222,7 +222,7 @@ void TestZonesCanvas::fit_to_view() {
 
 void TestZonesCanvas::calibration_sets_scale() {
     ZonesFixture f;
-    QVERIFY(f.view->load_background(divuzez::test::floorplan("restaurant.png")));
+    QVERIFY(f.load_plan(divuzez::test::floorplan("restaurant.png")));
     f.set_zones({zone_with(square(0, 0, 100))});
     f.canvas().set_zoom_factor(1.0);
     f.canvas().update_canvas_size();
@@ -263,7 +263,8 @@ void TestZonesCanvas::calibration_refusals() {
         QCOMPARE(dialogs.titles(), QStringList{"No Floorplan"});
         return;
     }
-    QVERIFY(f.view->load_background(divuzez::test::floorplan("restaurant.png")));
+    QVERIFY(f.load_plan(divuzez::test::floorplan("restaurant.png")));
+    f.design().undo_stack().setClean(); // the plan is the saved state here
     dialogs.answer("OK");
     QVERIFY(f.view->start_calibration());
     click(f.canvas(), QPoint(100, 100));

@@ -3,12 +3,13 @@
 #include "support/test_env.h"
 
 #include "core/document/project_manager.h"
+#include "core/floorplan/background_manager.h"
 #include "core/geometry/scale_manager.h"
 #include "core/persistence/project_document.h"
 #include "core/persistence/storage.h"
 #include "core/reports/report_generator.h"
 #include "core/reports/report_zones_data.h"
-#include "ui/zones/background_manager.h"
+#include "core/support/json_io.h"
 #include "ui/zones/export_manager.h"
 #include "ui/zones/grid_visual_manager.h"
 #include "ui/zones/toolbar_action_handler.h"
@@ -145,26 +146,61 @@ void TestZonesTab::opening_a_project_leaves_no_unsaved_changes() {
 void TestZonesTab::loading_a_floorplan_uses_the_project_copy() {
     TabFixture f;
     f.open_project(78);
+    const QString project_file = *f.storage->project_file_path(78);
+    const auto stored_plan = [&] {
+        const Json saved = *json_io::read_file(project_file);
+        const Json path =
+            saved.value("zones_data", Json::object()).value("background_path", Json());
+        return path.is_string() ? QString::fromStdString(path.get<std::string>()) : QString();
+    };
+    const auto load = [&](const QString& file) {
+        FileAnswer answer(floorplan(file));
+        return f.tab->action_handler()->load_floorplan();
+    };
     DialogScript dialogs;
     dialogs.answer("Skip for Now");
-    {
-        FileAnswer file(floorplan("restaurant.png"));
-        QVERIFY(f.tab->action_handler()->load_floorplan());
-    }
+    QVERIFY(load("restaurant.png"));
     QCOMPARE(dialogs.titles(), QStringList{"Calibrate Scale"});
-    const QString copy = f.storage->get_project_assets_dir(78) + "/background.png";
-    QCOMPARE(f.view().background_manager().get_background_path(), std::optional<QString>(copy));
+    const std::optional<QString> first = f.manager->design().floor_plan_path();
+    QVERIFY(first && first->startsWith(f.storage->get_project_assets_dir(78) + "/background_"));
+    QCOMPARE(f.view().background_manager().floor_plan(), f.manager->design().floor_plan());
     QVERIFY(f.manager->has_unsaved_changes());
-    f.manager->design().write_into_project();
-    const ProjectDocument saved = *f.manager->get_current_project_data();
-    QCOMPARE(
-        QString::fromStdString(saved.value("zones_data").at("background_path").get<std::string>()),
-        copy);
+    QVERIFY(f.manager->save_project());
+    QCOMPARE(stored_plan(), *first);
+
+    // A replaced plan joins the project only when it is saved: until then
+    // the saved project and its copy are untouched.
+    dialogs.answer("Replace");
+    dialogs.answer("Skip for Now");
+    QVERIFY(load("restaurant.pdf"));
+    const std::optional<QString> second = f.manager->design().floor_plan_path();
+    QVERIFY(second && second != first && QFileInfo::exists(*second));
+    QCOMPARE(stored_plan(), *first);
+    QVERIFY(QFileInfo::exists(*first));
+
+    // Saved, the project names the new copy and the old one goes, unless the
+    // history can still bring it back.
+    QVERIFY(f.manager->save_project());
+    QCOMPARE(stored_plan(), *second);
+    QVERIFY(QFileInfo::exists(*first));
+    f.manager->design().undo_stack().undo();
+    QCOMPARE(f.manager->design().floor_plan_path(), first);
+    QVERIFY(f.view().background_manager().has_background());
+
+    // Closed without saving ("Don't Save"): the saved plan stays, copies no
+    // saved project names are gone.
+    f.manager->close_project();
+    QCOMPARE(stored_plan(), *second);
+    QVERIFY(QFileInfo::exists(*second));
+    QVERIFY(!QFileInfo::exists(*first));
 
     // Replacing asks first; cancelling keeps the plan.
+    QVERIFY(f.manager->load_project(78));
+    f.tab->set_current_project(QStringLiteral("78"), QStringLiteral("Cafe"));
     dialogs.answer("Cancel");
-    QVERIFY(!f.tab->action_handler()->load_floorplan());
+    QVERIFY(!load("restaurant.png"));
     QCOMPARE(dialogs.titles().last(), QStringLiteral("Replace Floorplan"));
+    QCOMPARE(f.manager->design().floor_plan_path(), second);
 }
 
 void TestZonesTab::missing_floorplan_opens_with_a_message() {
@@ -291,7 +327,9 @@ void TestZonesTab::export_proposes_a_name_beside_the_plan() {
         });
         QVERIFY(!f.tab->export_manager()->export_image());
     }
-    QCOMPARE(proposed, assets + "/background_export");
+    const QFileInfo copy(*f.manager->design().floor_plan_path());
+    QCOMPARE(copy.absolutePath(), assets);
+    QCOMPARE(proposed, assets + "/" + copy.completeBaseName() + "_export");
     QCOMPARE(filter, QStringLiteral("PNG Files (*.png)"));
 }
 

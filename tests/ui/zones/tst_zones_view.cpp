@@ -1,8 +1,8 @@
 #include "support/dialog_script.h"
 #include "zones_fixture.h"
 
+#include "core/floorplan/background_manager.h"
 #include "core/persistence/project_document.h"
-#include "ui/zones/background_manager.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -67,7 +67,7 @@ void TestZonesView::rectangle_zone_placement() {
     QFETCH(QPointF, origin);
     ZonesFixture f;
     if (with_plan) {
-        QVERIFY(f.view->load_background(divuzez::test::floorplan("restaurant.png")));
+        QVERIFY(f.load_plan(divuzez::test::floorplan("restaurant.png")));
     }
     QList<ZoneRecord> zones;
     for (const QPolygonF& outline : existing) {
@@ -228,7 +228,7 @@ void TestZonesView::missing_floorplan_falls_back_to_project_copy() {
     QVERIFY(f.view->show_design());
     QVERIFY(f.view->background_manager().has_background());
     // The project keeps naming its plan as it did.
-    QCOMPARE(f.view->background_manager().get_background_path(),
+    QCOMPARE(f.view->get_zones_data().background_path(),
              std::optional<QString>("/nowhere/Plan.JPG"));
 }
 
@@ -245,7 +245,7 @@ void TestZonesView::missing_floorplan_keeps_its_path() {
 
 void TestZonesView::clear_all_resets_only_the_view() {
     ZonesFixture f;
-    QVERIFY(f.view->load_background(divuzez::test::floorplan("restaurant.png")));
+    QVERIFY(f.load_plan(divuzez::test::floorplan("restaurant.png")));
     f.set_zones({zone_with(square(0, 0, 10))});
     f.scale().set_scale_factor(16.0);
     f.canvas().set_zoom_factor(2.0);

@@ -5,11 +5,11 @@
 
 #include "core/document/design_document.h"
 #include "core/document/project_manager.h"
+#include "core/floorplan/background_manager.h"
 #include "core/geometry/scale_manager.h"
 #include "core/persistence/storage.h"
 #include "core/zones/zone_record.h"
 #include "support/test_env.h"
-#include "ui/zones/background_manager.h"
 #include "ui/zones/zones_canvas.h"
 #include "ui/zones/zones_view.h"
 
@@ -32,12 +32,23 @@ struct ZonesFixture {
     DesignDocument& design() const { return manager->design(); }
 
     // Opens a design holding `zones` (the records themselves, not copies)
-    // on the floor plan the view shows, with an empty history.
+    // on the design's floor plan, with an empty history.
     void set_zones(QList<ZoneRecord> zones) {
-        project.set_zones_data(ZonesData(scale().get_scale_factor(),
-                                         view->background_manager().get_background_path(),
-                                         std::move(zones)));
-        design().open(&project);
+        const std::optional<QString> plan_path = design().floor_plan_path();
+        const std::shared_ptr<const FloorPlan> plan = design().floor_plan();
+        project.set_zones_data(ZonesData(scale().get_scale_factor(), plan_path, std::move(zones)));
+        design().open(&project, plan);
+    }
+
+    // Loads the floor plan at `path` into the design as a user would.
+    bool load_plan(const QString& path) {
+        FloorPlan::Loaded loaded = FloorPlan::load(path);
+        if (!loaded.plan)
+            return false;
+        if (!design().is_open())
+            design().open(&project);
+        design().set_floor_plan(path, std::move(loaded.plan));
+        return true;
     }
 
     ProjectDocument project;
