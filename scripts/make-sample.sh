@@ -3,7 +3,9 @@
 # (divuzez-cli layout --write, in a throw-away library) and writes the result
 # back to data/sample_project/the_copper_table.json. Zones, obstructions and
 # details are edited in that file itself; run this after a change of the
-# layout rules, then `ctest -R tst_sample_project` checks the result.
+# layout rules, then `ctest -R tst_sample_project` checks the result. The
+# project list's picture (`preview_thumbnail`, saved by the program from the
+# sample's zones page) is kept as it is.
 # Usage: scripts/make-sample.sh (after scripts/build.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
