@@ -65,6 +65,11 @@ private slots:
         QCOMPARE(empty->new_button()->text(), QStringLiteral("New Project"));
         QCOMPARE(empty->sample_button()->text(), QStringLiteral("Open Sample Project"));
         QVERIFY(!empty->findChildren<QLabel*>().isEmpty());
+        // "New Project" asks for the new project's details, as the list's button does.
+        test::DialogScript dialogs;
+        empty->new_button()->click();
+        QCOMPARE(dialogs.seen().size(), 1);
+        QCOMPARE(dialogs.seen().first().class_name, QStringLiteral("ProjectDialog"));
 
         // Once the library holds a project the list takes the place again.
         test::write_project(*storage, 2001, "Atrium");
