@@ -71,7 +71,7 @@ std::optional<ProjectDocument> add_to_library(const Storage& storage, QString* e
     QString reason;
     std::optional<ProjectDocument> project = storage.load_project_file(path, &reason);
     if (!project) {
-        fail(error, QStringLiteral("the sample project cannot be read (%1)").arg(reason));
+        fail(error, QStringLiteral("the sample project is missing or damaged: %1").arg(reason));
         return std::nullopt;
     }
     const qint64 id = unused_project_id(storage);
@@ -79,14 +79,18 @@ std::optional<ProjectDocument> add_to_library(const Storage& storage, QString* e
     const std::string now = iso_local_now().toStdString();
     project->set("created_at", now);
     project->set("last_modified", now);
-    if (!copy_plan(storage, *project, error))
-        return std::nullopt;
-    std::optional<ProjectDocument> saved = storage.import_project(project->to_json(), &reason);
+    std::optional<ProjectDocument> saved;
+    if (copy_plan(storage, *project, error)) {
+        saved = storage.import_project(project->to_json(), &reason);
+        if (!saved)
+            fail(error, QStringLiteral("the sample project could not be saved in %1 (%2)")
+                            .arg(storage.projects_dir(), reason));
+    }
     if (!saved) {
-        // The assets folder was made for this id alone.
-        QDir(storage.get_project_assets_dir(Json(id))).removeRecursively();
-        fail(error, QStringLiteral("the sample project could not be saved in %1 (%2)")
-                        .arg(storage.projects_dir(), reason));
+        // The assets folder was unused before (see unused_project_id), so
+        // whatever is in it now belongs to this failed copy.
+        QDir(QDir(storage.projects_dir()).filePath(QStringLiteral("%1_assets").arg(id)))
+            .removeRecursively();
         return std::nullopt;
     }
     LOG_INFO(logger(), "Sample project added to the library as {}", id);

@@ -28,8 +28,8 @@ QString shipped_plan(const ProjectDocument& sample);
 // time in whole seconds, or the next free second), dated now, with its plan
 // copied into the new project's assets folder and named there. Returns the
 // saved project; nullopt with a one-line reason in `error` when the sample
-// is missing or damaged, or the library cannot be written. Nothing is left
-// in the library on failure apart from a copied plan.
+// is missing or damaged, or the library cannot be written; nothing is left
+// in the library then.
 std::optional<ProjectDocument> add_to_library(const Storage& storage, QString* error = nullptr);
 
 } // namespace sample_project
