@@ -2,7 +2,7 @@
 
 #include "core/document/design_document.h"
 #include "core/document/project_manager.h"
-#include "core/floorplan/background_manager.h"
+#include "core/persistence/sample_project.h"
 #include "core/persistence/storage.h"
 #include "core/plotter/speaker_data_manager.h"
 #include "core/plotter/speaker_layout.h"
@@ -338,6 +338,10 @@ bool MainWindow::load_project_now(const Json& project_id) {
                                 {Messages::SAVE_FAILED_LOAD, "Load Anyway", "Cancel"})) {
         return false;
     }
+    return open_in_editor_now(project_id);
+}
+
+bool MainWindow::open_in_editor_now(const Json& project_id) {
     if (!read_project_into_pages(project_id)) {
         return false;
     }
@@ -345,6 +349,28 @@ bool MainWindow::load_project_now(const Json& project_id) {
     open_project_editor(name.isEmpty() ? QStringLiteral("Project") : name);
     set_status_text(text(Messages::PROJECT_LOADED));
     return true;
+}
+
+bool MainWindow::on_open_sample_project() {
+    return error_wrappers::handle_project_errors(this, "on_open_sample_project", [this] {
+        if (!prompt_unsaved_changes(Messages::UNSAVED_CHANGES_OPEN_PROJECT,
+                                    {Messages::SAVE_FAILED_LOAD, "Load Anyway", "Cancel"})) {
+            return false;
+        }
+        QString reason;
+        const std::optional<ProjectDocument> sample =
+            sample_project::add_to_library(storage_, &reason);
+        if (!sample) {
+            AlertDialog::show_error(
+                this, QStringLiteral("Sample Project"),
+                QStringLiteral("The sample project could not be opened: %1").arg(reason));
+            return false;
+        }
+        // Like a new project, the copy joins the recent projects.
+        storage_.add_to_recent_projects(sample->id(), sample->name());
+        // Opening selects the new project in the browser, rebuilding its list.
+        return open_in_editor_now(sample->id());
+    });
 }
 
 bool MainWindow::read_project_into_pages(const Json& project_id) {

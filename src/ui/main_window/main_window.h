@@ -71,6 +71,10 @@ public:
     // Opens a stored project in the editor; the only road into the editor
     // for an existing project.
     bool load_project(const divuzez::Json& project_id);
+    // Help > Open Sample Project and the empty library's button: copies the
+    // shipped sample into the library under a new id and opens the copy in
+    // the editor; false when stopped or failed (after an error alert).
+    bool on_open_sample_project();
     // Opens the project with this id text (as the project browser names
     // projects) through load_project.
     bool open_project(const QString& project_id);
@@ -121,6 +125,8 @@ private:
                                 const SaveFailedQuestion& on_save_failure = {});
     bool save_project_now();
     bool load_project_now(const Json& project_id);
+    // Reads a stored project and shows it in the editor, without prompting.
+    bool open_in_editor_now(const Json& project_id);
     // Reads a stored project into the project manager, the title and the
     // pages (through the browser) without prompting or changing the page.
     bool read_project_into_pages(const Json& project_id);

@@ -105,6 +105,11 @@ void MenuManager::show_history() {
 
 void MenuManager::create_help_menu() {
     help_menu_ = main_window_.menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction* sample =
+        add_command(help_menu_, QStringLiteral("Open &Sample Project"), QKeySequence(),
+                    QStringLiteral("Open a copy of the sample project in the editor"));
+    connect(sample, &QAction::triggered, &main_window_, &MainWindow::on_open_sample_project);
+    help_menu_->addSeparator();
     QAction* about = add_command(help_menu_, QStringLiteral("&About"), QKeySequence(),
                                  QStringLiteral("About Divuzez"));
     connect(about, &QAction::triggered, &main_window_, &MainWindow::on_about);

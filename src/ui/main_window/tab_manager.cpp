@@ -130,6 +130,8 @@ void TabManager::connect_project_browser() {
             &MainWindow::on_project_deleted);
     connect(project_tab_, &ProjectTab::project_imported, &main_window_,
             &MainWindow::on_project_imported);
+    connect(project_tab_, &ProjectTab::open_sample_requested, &main_window_,
+            &MainWindow::on_open_sample_project);
 }
 
 void TabManager::show_home_screen() {

@@ -5,6 +5,7 @@
 #include "core/persistence/storage.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/project_dialog_style.h"
+#include "ui/projects/empty_library_widget.h"
 #include "ui/projects/project_details_widget.h"
 #include "ui/projects/project_item_widget.h"
 #include "ui/styles/border_radius.h"
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -54,6 +56,7 @@ QString page_style_sheet() {
     sheet += ButtonStyles::get_primary_button_style(look_selector("primary"));
     sheet += ButtonStyles::get_secondary_button_style(look_selector("secondary"));
     sheet += ButtonStyles::get_danger_button_style(look_selector("danger"));
+    sheet += EmptyLibraryWidget::style_rules();
     return sheet;
 }
 
@@ -64,6 +67,12 @@ ProjectTab::ProjectTab(Storage& storage, ProjectManager& project_manager, QWidge
       log_(get_logger("project_tab")) {
     build_ui();
     load_projects();
+}
+
+ProjectTab::~ProjectTab() {
+    // The list empties its model while the page's children are destroyed;
+    // the empty-library message must not follow it then.
+    disconnect(list_->model(), nullptr, this, nullptr);
 }
 
 void ProjectTab::build_ui() {
@@ -83,7 +92,11 @@ void ProjectTab::build_ui() {
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_column->addWidget(list_, 1);
+    empty_library_ = new EmptyLibraryWidget(list_card);
+    list_stack_ = new QStackedWidget(list_card);
+    list_stack_->addWidget(list_);
+    list_stack_->addWidget(empty_library_);
+    list_column->addWidget(list_stack_, 1);
     auto* list_buttons = new QHBoxLayout();
     list_buttons->setSpacing(Spacing::BASE);
     new_button_ = make_button(tr("New Project"), "primary", this);
@@ -122,6 +135,21 @@ void ProjectTab::build_ui() {
     connect(open_button_, &QPushButton::clicked, this, &ProjectTab::on_open_in_editor);
     connect(edit_button_, &QPushButton::clicked, this, &ProjectTab::on_edit_project);
     connect(export_button_, &QPushButton::clicked, this, &ProjectTab::on_export_project);
+    connect(empty_library_, &EmptyLibraryWidget::new_project_requested, this,
+            &ProjectTab::on_new_project);
+    connect(empty_library_, &EmptyLibraryWidget::open_sample_requested, this,
+            &ProjectTab::open_sample_requested);
+    // However the list is filled, its rows decide whether the message shows.
+    QAbstractItemModel* rows = list_->model();
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &ProjectTab::update_empty_state);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &ProjectTab::update_empty_state);
+    connect(rows, &QAbstractItemModel::modelReset, this, &ProjectTab::update_empty_state);
+    update_empty_state();
+}
+
+void ProjectTab::update_empty_state() {
+    list_stack_->setCurrentWidget(list_->count() == 0 ? static_cast<QWidget*>(empty_library_)
+                                                      : list_);
 }
 
 void ProjectTab::load_projects() {

@@ -10,10 +10,12 @@ class QFrame;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QStackedWidget;
 class QVBoxLayout;
 
 namespace divuzez {
 
+class EmptyLibraryWidget;
 class ProjectDetailsWidget;
 class ProjectDocument;
 class ProjectManager;
@@ -31,6 +33,7 @@ class ProjectTab : public QWidget {
 
 public:
     ProjectTab(Storage& storage, ProjectManager& project_manager, QWidget* parent = nullptr);
+    ~ProjectTab() override;
 
     // Rebuilds the list from the project files (clears the selection).
     void load_projects();
@@ -59,6 +62,8 @@ public:
     QString current_project_id() const { return current_project_id_; }
 
     QListWidget* project_list() const { return list_; }
+    // Shown in place of the list while the library is empty.
+    EmptyLibraryWidget* empty_library() const { return empty_library_; }
     ProjectDetailsWidget* details_widget() const { return details_; }
     QPushButton* new_button() const { return new_button_; }
     QPushButton* import_button() const { return import_button_; }
@@ -80,6 +85,8 @@ signals:
     // A project file was imported under this id, possibly replacing the
     // stored project with that id.
     void project_imported(const QString& project_id);
+    // The user asked for a copy of the sample project in the editor.
+    void open_sample_requested();
 
 private:
     void build_ui();
@@ -93,11 +100,15 @@ private:
     // user; true when nothing would be replaced or "Replace" was chosen.
     bool confirm_replacing(const Json& imported);
     void show_error(const QString& message);
+    // Shows the empty-library message instead of the list while it has no row.
+    void update_empty_state();
 
     Storage& storage_;
     ProjectManager& project_manager_;
     QString current_project_id_;
     QListWidget* list_ = nullptr;
+    QStackedWidget* list_stack_ = nullptr;
+    EmptyLibraryWidget* empty_library_ = nullptr;
     ProjectDetailsWidget* details_ = nullptr;
     QPushButton* new_button_ = nullptr;
     QPushButton* import_button_ = nullptr;

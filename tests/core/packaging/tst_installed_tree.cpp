@@ -10,6 +10,15 @@ namespace {
 
 const char* const APP_ID = "com.dodedoror.Divuzez";
 
+// Starts `program` with `home` as its home folder; the caller waits for it.
+void start_in_home(QProcess& process, const QString& program, const QStringList& args,
+                   const QTemporaryDir& home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    process.setProcessEnvironment(env);
+    process.start(program, args);
+}
+
 } // namespace
 
 class TestInstalledTree : public QObject {
@@ -76,17 +85,34 @@ private slots:
         QFETCH(QString, program);
         QTemporaryDir home;
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home.path());
-        process.setProcessEnvironment(env);
-        process.start(program,
+        start_in_home(process, program,
                       {"layout",
                        divuzez::test::fixtures_dir() + "/coverage/restaurant_hex_project.json",
-                       "--zone", "1800000001", "--profile", "Generic_Ceiling 4"});
+                       "--zone", "1800000001", "--profile", "Generic_Ceiling 4"},
+                      home);
         QVERIFY(process.waitForFinished(60000));
         QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
         QVERIFY(
             QFileInfo::exists(home.filePath(".Zariduvi/speaker_profiles/Generic_Ceiling_4.json")));
+    }
+
+    // The sample project and its floor plan are data files as well.
+    void programs_find_the_sample_project_data() { programs_find_their_data_files_data(); }
+    void programs_find_the_sample_project() {
+        QFETCH(QString, program);
+        QTemporaryDir home;
+        QProcess process;
+        start_in_home(process, program, {"sample", "--write"}, home);
+        QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+        const QString id = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        QVERIFY(QFileInfo::exists(home.filePath(".Zariduvi/projects/" + id + ".json")));
+        const QStringList plans =
+            QDir(home.filePath(".Zariduvi/projects/" + id + "_assets")).entryList({"background*"});
+        QCOMPARE(plans.size(), 1);
+        QVERIFY(
+            QImage(home.filePath(".Zariduvi/projects/" + id + "_assets/" + plans.first())).width() >
+            0);
     }
 };
 

@@ -217,6 +217,10 @@ private slots:
                               << "E&xit"
                               << "Ctrl+Q"
                               << "Exit the application";
+        QTest::newRow("sample") << "help"
+                                << "Open &Sample Project"
+                                << ""
+                                << "Open a copy of the sample project in the editor";
         QTest::newRow("about") << "help"
                                << "&About"
                                << ""
