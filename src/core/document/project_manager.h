@@ -53,6 +53,10 @@ public:
 
     bool load_project(const Json& project_id);
     bool save_project();
+    // Why the last save_project or create_new_project failed, as the user is
+    // told: "Not saved: the disk is full (…/1734600000.json)". Empty after a
+    // success.
+    const QString& last_save_error() const { return last_save_error_; }
     // Without a section, `data` must be an object whose keys are written over
     // the document's; with one, `data` is stored under that key (`zones_data`
     // must be an object and then also marks the zones modified).
@@ -113,6 +117,7 @@ private:
     Json current_project_id_;                             // null when no project is open
     std::optional<ProjectDocument> current_project_data_; // the open document
     bool details_modified_ = false;
+    QString last_save_error_;
     ThumbnailRenderer thumbnail_renderer_;
     bool updating_ = false;
     Logger log_;

@@ -52,7 +52,7 @@ void ProjectTab::on_new_project() {
     const std::optional<ProjectDocument> created =
         project_manager_.create_new_project(name, description, data);
     if (!created) {
-        show_error(tr("Failed to save new project"));
+        show_error(project_manager_.last_save_error());
         return;
     }
     const QString id = created->id_text();
@@ -74,9 +74,11 @@ void ProjectTab::on_edit_project() {
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    const std::optional<ProjectDocument> saved = storage_.save_project(dialog.get_project_data());
+    QString reason;
+    const std::optional<ProjectDocument> saved =
+        storage_.save_project(dialog.get_project_data(), &reason);
     if (!saved) {
-        show_error(tr("Failed to save project changes"));
+        show_error(Storage::not_saved(reason));
         return;
     }
     // The file now holds the new details over the last saved sections. When
@@ -202,11 +204,11 @@ void ProjectTab::on_export_project() {
     if (path.isEmpty()) {
         return;
     }
-    std::string error;
-    if (!json_io::write_file_direct(path, project->to_json(), json_io::TextMode::AsciiEscaped,
-                                    &error)) {
-        LOG_ERROR(log_, "Failed to export project {} to {}: {}", id, path, error);
-        show_error(tr("Failed to export project: %1").arg(QString::fromStdString(error)));
+    const FileWriteResult written =
+        json_io::write_file_atomic(path, project->to_json(), json_io::TextMode::AsciiEscaped);
+    if (!written) {
+        LOG_ERROR(log_, "Failed to export project {}: {}", id, written.detail());
+        show_error(tr("Failed to export project: %1").arg(written.message()));
         return;
     }
     LOG_INFO(log_, "Project {} exported to {}", id, path);

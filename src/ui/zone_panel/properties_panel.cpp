@@ -166,6 +166,11 @@ void PropertiesPanel::set_selected_index(std::optional<int> index) {
     materials_->set_selected_zone_index(index);
 }
 
+std::optional<double> PropertiesPanel::calibrated_scale() const {
+    return scale_manager_.is_calibrated() ? std::optional(scale_manager_.get_scale_factor())
+                                          : std::nullopt;
+}
+
 void PropertiesPanel::update_tree(const QList<ZoneRecord>& zones,
                                   std::optional<int> selected_index) {
     if (filling_) {
@@ -173,7 +178,7 @@ void PropertiesPanel::update_tree(const QList<ZoneRecord>& zones,
     }
     FillingGuard guard(filling_);
     tree_zones_ = zones;
-    tree_->rebuild(zones, scale_manager_.is_calibrated(), selected_index);
+    tree_->rebuild(zones, calibrated_scale(), selected_index);
     set_selected_index(selected_index);
     if (zones.isEmpty()) {
         show_no_selection();
@@ -185,7 +190,7 @@ void PropertiesPanel::show_zone_properties(ZoneRecord zone) {
     FillingGuard guard(filling_);
     no_selection_label_->hide();
     form_->show();
-    form_->fill(zone);
+    form_->fill(zone, calibrated_scale());
     delete_button_->setEnabled(true);
     controllers_->load_controllers_for_zone(zone);
     materials_->load_materials_for_zone(zone);

@@ -94,7 +94,7 @@ private slots:
         f.open(project_with_layouts(5001));
         QCOMPARE(f.tab->zone_selection_manager()->get_zone_count(), 2);
         QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_EMPTY);
-        QCOMPARE(f.tab->status_text(), QStringLiteral("Project: Bistro"));
+        QCOMPARE(f.tab->status_text(), QStringLiteral("Project: \u2068Bistro\u2069"));
 
         QVERIFY(f.select(QStringLiteral("11")));
         QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_ZONE);

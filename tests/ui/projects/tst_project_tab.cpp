@@ -4,6 +4,7 @@
 #include "core/document/project_manager.h"
 #include "core/persistence/project_id.h"
 #include "core/persistence/storage.h"
+#include "core/support/atomic_file.h"
 #include "ui/dialogs/dialog_responder.h"
 #include "ui/dialogs/project_dialog.h"
 #include "ui/dialogs/standard_dialog.h"
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <cerrno>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -132,6 +134,7 @@ private slots:
     void open_in_editor_requests_main_window();
     void new_project_creates_and_selects();
     void new_project_cancelled_changes_nothing();
+    void new_project_on_a_full_disk_says_why();
     void edit_details_keeps_sections();
     void edit_details_of_open_project_keeps_editor_work();
     void import_stores_under_own_id();
@@ -313,6 +316,28 @@ void TestProjectTab::new_project_creates_and_selects() {
     QCOMPARE(project_id_stem(manager_->get_current_project_id()).value_or(QString()), id);
     QCOMPARE(row_names(tab), QStringList{QString::fromUtf8("Th\u00e9\u00e2tre")});
     QVERIFY(answers.messages.isEmpty());
+}
+
+// The full-disk story of a new project: a clear message, no empty project
+// file, no empty settings file, nothing opened.
+void TestProjectTab::new_project_on_a_full_disk_says_why() {
+    ProjectTab tab(*storage_, *manager_);
+    QSignalSpy selected(&tab, &ProjectTab::project_selected);
+    Answers answers;
+    answers.fill_project = [](ProjectDialog& dialog) {
+        dialog.name_edit()->setText("Copper Table");
+        return true;
+    };
+    const atomic_file::InjectedWriteFault full(FileWriteResult::Step::Write, ENOSPC);
+    tab.new_button()->click();
+    QCOMPARE(selected.count(), 0);
+    QCOMPARE(answers.messages.size(), 1);
+    QVERIFY2(answers.messages.first().startsWith("Error|Not saved: the disk is full (" +
+                                                 storage_->projects_dir() + "/"),
+             qPrintable(answers.messages.first()));
+    QVERIFY(QDir(storage_->projects_dir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QVERIFY(!QFileInfo::exists(storage_->settings_file()));
+    QVERIFY(manager_->get_current_project_id().is_null());
 }
 
 void TestProjectTab::new_project_cancelled_changes_nothing() {

@@ -244,9 +244,17 @@ private slots:
         QTest::newRow("from dimensions before calibration") << false << "100.0"
                                                             << "100.0 ft²"
                                                             << "Not scaled";
+        // An entry without an area shows the outline's at a calibrated scale:
+        // half of 120 x 96 px at 24 px/ft.
         QTest::newRow("calibrated, area null") << true << "null"
-                                               << "Not scaled"
-                                               << "Not scaled";
+                                               << "10.0 ft²"
+                                               << "10.0 ft²";
+        QTest::newRow("calibrated, no area") << true << "missing"
+                                             << "10.0 ft²"
+                                             << "10.0 ft²";
+        QTest::newRow("no area before calibration") << false << "missing"
+                                                    << "Not scaled"
+                                                    << "Not scaled";
         QTest::newRow("half goes to even") << true << "10.25"
                                            << "10.2 ft²"
                                            << "10.2 ft²";
@@ -258,7 +266,10 @@ private slots:
         QFETCH(QString, badge);
         QFETCH(QString, tree_text);
         Json zone = lobby();
-        zone["area"] = Json::parse(area.toStdString());
+        if (area == QLatin1String("missing"))
+            zone.erase("area");
+        else
+            zone["area"] = Json::parse(area.toStdString());
         PanelFixture page(zone);
         if (calibrated) {
             page.scale._set_scale_factor_internal(24.0);

@@ -127,7 +127,8 @@ void TestZonesTab::opening_a_project_leaves_no_unsaved_changes() {
     QCOMPARE(f.view().zones().size(), 1);
     QCOMPARE(f.manager->get_scale_manager().get_scale_factor(), 20.0);
     QVERIFY(!f.manager->has_unsaved_changes());
-    QCOMPARE(f.tab->status_text(), QStringLiteral("Project: Cafe | Scale: 20.0 px/ft \u2713"));
+    QCOMPARE(f.tab->status_text(),
+             QStringLiteral("Project: \u2068Cafe\u2069 | Scale: 20.0 px/ft \u2713"));
 
     // An edit through the view marks the project modified and announces it.
     QSignalSpy updated(f.tab.get(), &ZonesTab::zones_updated);
