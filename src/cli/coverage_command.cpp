@@ -33,7 +33,7 @@ const char* const HELP =
     "  --zone ID             the zone's id\n"
     "  --resolution FT       grid spacing in feet (default 1)\n"
     "  --png FILE            also write the map over the zone's outline, with a dB legend\n"
-    "                        (not a folder, the project itself or a file of the library)\n"
+    "                        (not a folder, the project or a file of the library)\n"
     "  -h, --help            show this help\n"
     "\n"
     "Exit codes: 0 done, 1 the picture could not be written, 2 bad arguments, unknown\n"

@@ -38,7 +38,7 @@ const char* const REPORT_HELP =
     "  --type TYPE          project (project report), speaker (speaker placement\n"
     "                       report) or material (material list)\n"
     "  -o, --output FILE    the report file to write (report only)\n"
-    "                       (not a folder, the project itself or a file of the library)\n"
+    "                       (not a folder, the project or a file of the library)\n"
     "  --visual             with an .html FILE: the visual report, with a picture of\n"
     "                       every zone (speaker reports draw each zone's speakers,\n"
     "                       coverage and obstructions on its floor plan)\n"
