@@ -4,6 +4,7 @@
 #include "core/persistence/project_import_check.h"
 #include "core/persistence/storage.h"
 #include "core/support/app_paths.h"
+#include "core/support/formatting.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/dialogs/file_chooser.h"
@@ -154,7 +155,7 @@ bool ProjectTab::confirm_replacing(const Json& imported) {
     }
     QString question =
         tr("A project with this id already exists: \"%1\", last modified %2. Replace it?")
-            .arg(name, date);
+            .arg(format::isolated(name), date);
     // Replacing the project open in the editor reloads it from the imported
     // file, so edits not saved yet would be gone.
     const Json& open_id = project_manager_.get_current_project_id();

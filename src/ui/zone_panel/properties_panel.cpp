@@ -1,6 +1,7 @@
 #include "ui/zone_panel/properties_panel.h"
 
 #include "core/geometry/scale_manager.h"
+#include "core/support/formatting.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/dialogs/dialog_responder.h"
@@ -249,9 +250,10 @@ void PropertiesPanel::on_delete_zone() {
             return;
         }
         const QString name = zones.at(index).name_or(tr("Zone %1").arg(index + 1));
-        if (ConfirmDialog::ask(this, tr("Delete Zone"),
-                               tr("Delete '%1'? Edit > Undo brings it back.").arg(name),
-                               tr("Delete"), tr("Cancel"), true)) {
+        if (ConfirmDialog::ask(
+                this, tr("Delete Zone"),
+                tr("Delete '%1'? Edit > Undo brings it back.").arg(format::isolated(name)),
+                tr("Delete"), tr("Cancel"), true)) {
             emit user_action(QStringLiteral("delete"), index, QStringLiteral("zone"), Json());
         }
     } catch (const std::exception& error) {

@@ -452,8 +452,9 @@ void TestProjectTab::import_stores_under_own_id() {
     QCOMPARE(tab.current_project_id(), QString("100"));
     QCOMPARE(shown_name(tab), QString("Replaced"));
     QCOMPARE(answers.messages,
-             QStringList{"Import Project|A project with this id already exists: \"Old\", last "
-                         "modified 2024-03-05. Replace it?"});
+             QStringList{
+                 "Import Project|A project with this id already exists: \"\u2068Old\u2069\", last "
+                 "modified 2024-03-05. Replace it?"});
     QCOMPARE(imported.takeFirst(), QVariantList{"100"});
     QVERIFY(manager_->get_current_project_id().is_null());
     QCOMPARE(storage_->load_settings()["recent_projects"], Json::array());
@@ -516,7 +517,7 @@ void TestProjectTab::import_over_stored_project_asks() {
     const test::SeenDialog& question = dialogs.seen().last();
     QCOMPARE(question.message, QString("A project with this id already exists: \"%1\", last "
                                        "modified %2. Replace it?")
-                                   .arg(named, date));
+                                   .arg(QChar(0x2068) + named + QChar(0x2069), date));
     QCOMPARE(question.buttons, (QStringList{"Cancel", "Replace"}));
     // Declining writes nothing: same file, no backup, no other file.
     QFile file(project_path("100"));

@@ -333,7 +333,7 @@ private slots:
         child<QPushButton>(page, "delete_zone")->click();
         QCOMPARE(dialogs.titles(), QStringList({"Delete Zone"}));
         QCOMPARE(dialogs.seen().first().message,
-                 QStringLiteral("Delete 'Zone 2'? Edit > Undo brings it back."));
+                 QStringLiteral("Delete '\u2068Zone 2\u2069'? Edit > Undo brings it back."));
         QCOMPARE(dialogs.seen().first().glyph, QString::fromUcs4(U"\u26A0\uFE0F"));
         QCOMPARE(page.zones.size(), deleted ? 1 : 2);
         QCOMPARE(page.actions.size(), deleted ? 1 : 0);
