@@ -558,13 +558,24 @@ bool Storage::_create_backup(const QString& id_stem) const {
         return false;
     }
     try {
-        // Make room before copying: a save interrupted after the copy then
-        // still leaves no more than the allowed number of backups.
-        _cleanup_old_backups(id_stem, MAX_BACKUPS_PER_PROJECT - 1);
+        // The copy is made under a name no listing counts, then room is made
+        // and the copy renamed into place: a save interrupted at any point
+        // leaves no more than the allowed number of backups, and a copy that
+        // fails (a full disk) costs no older backup.
         const QString backup_path = next_backup_path(id_stem);
+        const QString part_path = backups_dir_ + "/." + id_stem + ".backup.part";
+        QFile::remove(part_path);
         QString error;
-        if (!copy_keeping_times(source, backup_path, &error)) {
+        if (!copy_keeping_times(source, part_path, &error)) {
+            QFile::remove(part_path);
             LOG_ERROR(log_, "Error creating backup of {}: {}", source, error);
+            return false;
+        }
+        _cleanup_old_backups(id_stem, MAX_BACKUPS_PER_PROJECT - 1);
+        QFile part(part_path);
+        if (!part.rename(backup_path)) {
+            LOG_ERROR(log_, "Error creating backup of {}: {}", source, part.errorString());
+            part.remove();
             return false;
         }
         LOG_INFO(log_, "Created backup: {}", backup_path);

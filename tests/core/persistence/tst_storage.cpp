@@ -3,12 +3,14 @@
 #include "core/support/atomic_file.h"
 #include "core/support/json_io.h"
 #include "support/log_capture.h"
+#include "support/small_disk.h"
 #include "support/test_env.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cerrno>
 #include <memory>
@@ -123,6 +125,7 @@ private slots:
     void save_round_trips_byte_for_byte();
     void failed_write_keeps_the_old_file_data();
     void failed_write_keeps_the_old_file();
+    void full_disk_costs_no_backup();
     void non_ascii_name_is_escaped_and_reads_back();
     void first_save_makes_no_backup();
     void rotation_keeps_five_per_project();
@@ -277,6 +280,37 @@ void TestStorage::failed_write_keeps_the_old_file() {
     const atomic_file::InjectedWriteFault any_file(FileWriteResult::Step::Write, error_number);
     QVERIFY(!storage_->save_project(project(1700000002, "New")).has_value());
     QVERIFY(!QFileInfo::exists(*storage_->project_file_path(1700000002)));
+}
+
+// On a real full disk the backup copy fails before any older backup is
+// pruned, and the save fails with the project file whole.
+void TestStorage::full_disk_costs_no_backup() {
+    test::SmallDisk disk(256);
+    if (!disk.available())
+        QSKIP("no small file system can be mounted here");
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(disk.path()));
+    const auto restore_home = qScopeGuard([&home] { qputenv("HOME", home); });
+    const Storage small;
+    for (int version = 1; version <= 6; ++version)
+        QVERIFY(small.save_project(project(13, "Hall", version)).has_value());
+    const QString path = *small.project_file_path(13);
+    const QByteArray before = read_bytes(path);
+    QStringList backups;
+    for (const BackupInfo& backup : small.get_project_backups(13))
+        backups << backup.path;
+    QCOMPARE(backups.size(), Storage::MAX_BACKUPS_PER_PROJECT);
+
+    disk.fill();
+    QString error;
+    QVERIFY(!small.save_project(project(13, "Hall", 7), &error).has_value());
+    QVERIFY2(error.startsWith("the disk is full"), qPrintable(error));
+    QCOMPARE(read_bytes(path), before);
+    QStringList after;
+    for (const BackupInfo& backup : small.get_project_backups(13))
+        after << backup.path;
+    QCOMPARE(after, backups);
+    QVERIFY(QDir(small.backups_dir()).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void TestStorage::import_takes_safe_ids_data() {
