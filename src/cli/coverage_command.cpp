@@ -5,10 +5,10 @@
 #include "core/rendering/spl_figures.h"
 #include "core/rendering/spl_image.h"
 #include "core/rendering/spl_map.h"
+#include "core/support/atomic_file.h"
 #include "core/support/json_io.h"
 
 #include <QCommandLineParser>
-#include <QSaveFile>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -33,11 +33,12 @@ const char* const HELP =
     "  --zone ID             the zone's id\n"
     "  --resolution FT       grid spacing in feet (default 1)\n"
     "  --png FILE            also write the map over the zone's outline, with a dB legend\n"
+    "                        (not a folder, the project or a file of the library)\n"
     "  -h, --help            show this help\n"
     "\n"
     "Exit codes: 0 done, 1 the picture could not be written, 2 bad arguments, unknown\n"
-    "project or zone, an unreadable file, an uncalibrated scale, or a zone without an\n"
-    "outline or without speakers.\n";
+    "project or zone, an unreadable file, an uncalibrated scale, a zone without an\n"
+    "outline or without speakers, or a --png FILE that is refused.\n";
 
 void warn(const QString& message) {
     std::fprintf(stderr, "divuzez-cli coverage: warning: %s\n", message.toLocal8Bit().constData());
@@ -103,10 +104,9 @@ Json result_json(const Json& zone_id, const SplScene& scene, const SplFigures& f
 }
 
 void write_png(const QString& path, const QImage& image) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
-        throw CommandError{
-            EXIT_FAILED, QString("cannot write the picture %1: %2").arg(path, file.errorString())};
+    const FileWriteResult written = atomic_file::write_image(path, image, "PNG");
+    if (!written)
+        throw CommandError{EXIT_FAILED, "picture not written: " + written.message()};
 }
 
 int run(const QStringList& args) {
@@ -114,6 +114,8 @@ int run(const QStringList& args) {
         return EXIT_OK;
     const CoverageOptions options = parse_options(args);
     const ProjectSource source = open_project(options.project);
+    if (!options.png.isEmpty())
+        check_output_path(options.png, "--png", source);
     const ProjectDocument& document = source.document;
     const ZonesData* zones = document.zones_data();
     const std::optional<ZoneRecord> zone = zones ? zones->find_zone(options.zone_id) : std::nullopt;

@@ -9,9 +9,11 @@
 #include "core/plotter/auto_layout_manager.h"
 #include "core/plotter/speaker_data_manager.h"
 #include "core/plotter/speaker_layout.h"
+#include "core/support/formatting.h"
 #include "core/support/json_io.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -23,7 +25,7 @@ namespace {
 const char* const HELP =
     "Usage: divuzez-cli layout PROJECT --zone ID (--profile KEY | --profile-file FILE.json)\n"
     "                          [--pattern rect|hex] [--overlap PERCENT]\n"
-    "                          [--method bbox|centroid] [--write]\n"
+    "                          [--method bbox|centroid] [--write [--new-id]]\n"
     "\n"
     "Lays out the speakers of one zone automatically, as the plotter's Auto Layout does,\n"
     "at the project's scale, and prints {\"count\": N, \"spacing_ft\": S, \"positions\":\n"
@@ -41,13 +43,16 @@ const char* const HELP =
     "                        from the mean of the zone's corners\n"
     "  --write               replace the zone's speakers with the layout and save the\n"
     "                        project into the library under its id (the previous file\n"
-    "                        is backed up); a project given by path enters the library\n"
+    "                        is backed up); a project given by path enters the library,\n"
+    "                        unless its id belongs to another project there\n"
+    "  --new-id              with --write: save the project under a new id instead\n"
     "  -h, --help            show this help\n"
     "\n"
     "Exit codes: 0 done, 1 nothing fits in the zone with --write or the save failed,\n"
     "2 bad arguments, unknown project, zone or profile, an unreadable file, a zone\n"
     "too large for the layout, or with --write a project whose id or fields the\n"
-    "application would not accept.\n";
+    "application would not accept or whose id belongs to another project of the\n"
+    "library.\n";
 
 struct LayoutOptions {
     QString project;
@@ -58,6 +63,7 @@ struct LayoutOptions {
     double overlap_pct = AutoLayoutManager::STANDARD_OVERLAP_PCT;
     QString method = AutoLayoutManager::LAYOUT_BBOX;
     bool write = false;
+    bool new_id = false;
 };
 
 LayoutOptions parse_options(const QStringList& args) {
@@ -70,7 +76,8 @@ LayoutOptions parse_options(const QStringList& args) {
     const QCommandLineOption overlap("overlap", "", "PERCENT");
     const QCommandLineOption method("method", "", "METHOD");
     const QCommandLineOption write("write");
-    parser.addOptions({zone, profile, profile_file, pattern, overlap, method, write});
+    const QCommandLineOption new_id("new-id");
+    parser.addOptions({zone, profile, profile_file, pattern, overlap, method, write, new_id});
     if (!parser.parse(QStringList{"layout"} + args))
         throw CommandError{EXIT_USAGE, parser.errorText()};
 
@@ -106,6 +113,9 @@ LayoutOptions parse_options(const QStringList& args) {
             throw CommandError{EXIT_USAGE, "--overlap must be a number from -100 to 100"};
     }
     options.write = parser.isSet(write);
+    options.new_id = parser.isSet(new_id);
+    if (options.new_id && !options.write)
+        throw CommandError{EXIT_USAGE, "--new-id only goes with --write"};
     return options;
 }
 
@@ -170,6 +180,34 @@ Json replaced_layout(const ProjectDocument& document, const ZoneRecord& zone,
     return speaker_layout::for_document(speakers.get_layout_data());
 }
 
+// A project file given by path whose id is that of another project in the
+// library (another name or creation time) would replace that project when it
+// is written; the same project (a copy of its file) may be written back.
+void refuse_foreign_id(const ProjectSource& source) {
+    const ProjectDocument& document = source.document;
+    const std::optional<QString> stored_path = source.storage->project_file_path(document.id());
+    if (!stored_path || !QFileInfo::exists(*stored_path) ||
+        QFileInfo(*stored_path).canonicalFilePath() == QFileInfo(source.path).canonicalFilePath())
+        return;
+    QString error;
+    const std::optional<ProjectDocument> stored =
+        source.storage->load_project_file(*stored_path, &error);
+    QString other;
+    if (!stored)
+        other = QString("its file cannot be read: %1").arg(error);
+    else if (stored->value("name") != document.value("name") ||
+             stored->value("created_at") != document.value("created_at"))
+        other = QString("'%1', created %2")
+                    .arg(stored->name(), format::value_text(stored->value("created_at")));
+    else
+        return;
+    throw CommandError{EXIT_USAGE,
+                       QString("the id %1 of %2 belongs to another project of the library (%3); "
+                               "nothing was written. Add --new-id to write it into the library "
+                               "under a new id")
+                           .arg(document.id_text(), source.path, other)};
+}
+
 int run(const QStringList& args) {
     if (print_help_if_asked(args, HELP))
         return EXIT_OK;
@@ -182,6 +220,10 @@ int run(const QStringList& args) {
     if (!zone)
         throw CommandError{EXIT_USAGE, QString("unknown zone '%1'").arg(options.zone_id)};
     if (options.write) {
+        if (options.new_id)
+            document.set("id", storage.new_project_id());
+        else
+            refuse_foreign_id(source);
         // The document is written back into the library, where the
         // application must be able to open it under a safe file name.
         if (const std::optional<QString> problem = project_import_problem(document.to_json()))
@@ -207,8 +249,12 @@ int run(const QStringList& args) {
                                "no speaker position falls inside the zone; project not changed"};
         }
         document.set("speaker_layout", replaced_layout(document, *zone, profile, plan->positions));
-        if (!storage.save_project(document))
-            throw CommandError{EXIT_FAILED, "could not save the project into the library"};
+        QString reason;
+        if (!storage.save_project(document, &reason))
+            throw CommandError{EXIT_FAILED, "not saved: " + reason};
+        if (options.new_id)
+            std::fprintf(stderr, "divuzez-cli layout: saved into the library as project %s\n",
+                         document.id_text().toLocal8Bit().constData());
     }
     return EXIT_OK;
 }

@@ -5,6 +5,7 @@
 #include "core/persistence/project_scale.h"
 #include "core/support/logger.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 #include <exception>
@@ -57,10 +58,50 @@ ProjectSource open_project(const QString& project) {
     if (!document)
         throw CommandError{EXIT_USAGE, error};
     source.document = std::move(*document);
+    source.path = path;
     ScaleManager scale;
     load_project_scale(source.document, scale);
     source.scale_factor = scale.get_scale_factor();
     return source;
+}
+
+namespace {
+
+// The path with symbolic links and "." / ".." resolved, also for a file that
+// does not exist yet: its nearest existing folder is resolved and the rest of
+// the path is kept.
+QString resolved_path(const QString& path) {
+    QString rest;
+    QFileInfo info(QFileInfo(path).absoluteFilePath());
+    while (!info.exists() && !info.isRoot()) {
+        rest = '/' + info.fileName() + rest;
+        info = QFileInfo(info.absolutePath());
+    }
+    return QDir::cleanPath(info.canonicalFilePath() + rest);
+}
+
+bool is_inside(const QString& path, const QString& folder) {
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    return !root.isEmpty() && (path == root || path.startsWith(root + '/'));
+}
+
+} // namespace
+
+void check_output_path(const QString& path, const QString& option, const ProjectSource& source) {
+    const auto refuse = [&](const QString& why) {
+        throw CommandError{EXIT_USAGE,
+                           QString("%1 %2: %3; nothing was written").arg(option, path, why)};
+    };
+    if (path.endsWith('/'))
+        refuse("the path ends in a separator; give a file name");
+    if (QFileInfo(path).isDir())
+        refuse("this is a folder; give a file name");
+    const QString target = resolved_path(path);
+    if (target == resolved_path(source.path))
+        refuse("this is the project file being read");
+    if (is_inside(target, source.storage->app_dir()))
+        refuse(QString("this is inside the project library %1, which only the application writes")
+                   .arg(source.storage->app_dir()));
 }
 
 } // namespace divuzez::cli

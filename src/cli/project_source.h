@@ -12,6 +12,8 @@ namespace divuzez::cli {
 struct ProjectSource {
     std::unique_ptr<Storage> storage;
     ProjectDocument document;
+    // The file the document was read from.
+    QString path;
     // Pixels per foot, by the rule the application opens the project with
     // (load_project_scale).
     double scale_factor = 12.0;
@@ -23,5 +25,12 @@ struct ProjectSource {
 // id of a project in the library. Throws CommandError(EXIT_USAGE) with a
 // one-line reason when either fails.
 ProjectSource open_project(const QString& project);
+
+// Refuses, with CommandError(EXIT_USAGE), an output path given with `option`
+// that names no file (a folder, or a path ending in a separator), that is the
+// project file being read, or that lies inside the project library (projects
+// and their assets, backups, speaker profiles, settings): a report or a
+// picture never replaces what the application keeps.
+void check_output_path(const QString& path, const QString& option, const ProjectSource& source);
 
 } // namespace divuzez::cli

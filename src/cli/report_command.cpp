@@ -38,13 +38,15 @@ const char* const REPORT_HELP =
     "  --type TYPE          project (project report), speaker (speaker placement\n"
     "                       report) or material (material list)\n"
     "  -o, --output FILE    the report file to write (report only)\n"
+    "                       (not a folder, the project or a file of the library)\n"
     "  --visual             with an .html FILE: the visual report, with a picture of\n"
     "                       every zone (speaker reports draw each zone's speakers,\n"
     "                       coverage and obstructions on its floor plan)\n"
     "  -h, --help           show this help\n"
     "\n"
     "Exit codes: 0 report written (validate: no errors), 1 the data has errors or the\n"
-    "report could not be written, 2 bad arguments, unknown project or unreadable file.\n";
+    "report could not be written, 2 bad arguments, unknown project, unreadable file or\n"
+    "an output FILE that is refused.\n";
 
 struct Options {
     QString project;
@@ -231,6 +233,7 @@ int run_report(const QStringList& args) {
     }
     return run_command("report", [&options] {
         const ProjectSource source = open_project(options->project);
+        check_output_path(options->output, "--output", source);
         return write_report(*options, source);
     });
 }

@@ -1,7 +1,8 @@
 #include "pdf/html_to_pdf_converter.h"
 
+#include "core/support/atomic_file.h"
+
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTimer>
@@ -9,8 +10,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
-#include <cstdio>
-#include <sys/stat.h>
 
 namespace divuzez {
 
@@ -18,17 +17,6 @@ namespace {
 
 // How one conversion ended.
 enum class Outcome { Waiting, Printed, PrintFailed, LoadFailed, TimedOut };
-
-// A new PDF replaces the old one in one step. The web engine creates its file
-// readable by the owner only; the report gets the permissions of any other
-// file the user creates.
-bool replace_file(const QString& from, const QString& to) {
-    const QByteArray source = QFile::encodeName(from);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(source.constData(), 0666 & ~mask);
-    return std::rename(source.constData(), QFile::encodeName(to).constData()) == 0;
-}
 
 } // namespace
 
@@ -41,9 +29,11 @@ bool HtmlToPdfConverter::convert(const QString& html_path, const QString& pdf_pa
         *error = QStringLiteral("PDF printing needs a graphical application object");
         return false;
     }
-    const QString partial = pdf_path + QStringLiteral(".partial.pdf");
-    QFile::remove(partial);
-
+    // The page calls back a print still pending when it is destroyed, so what
+    // the callback touches is declared before it and outlives it.
+    Outcome outcome = Outcome::Waiting;
+    QByteArray pdf;
+    QEventLoop loop;
     // An off-the-record profile keeps no cache or cookies on disk; the page
     // is declared after it so that it is destroyed first.
     QWebEngineProfile profile;
@@ -53,8 +43,6 @@ bool HtmlToPdfConverter::convert(const QString& html_path, const QString& pdf_pa
     page.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     page.settings()->setAttribute(QWebEngineSettings::AutoLoadImages, true);
 
-    Outcome outcome = Outcome::Waiting;
-    QEventLoop loop;
     QTimer timeout;
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, &loop, [&] {
@@ -69,15 +57,18 @@ bool HtmlToPdfConverter::convert(const QString& html_path, const QString& pdf_pa
             loop.quit();
             return;
         }
-        page.printToPdf(partial, layout);
+        // The engine hands the document over in memory; the program's own
+        // writer puts it on disk, checking every step.
+        page.printToPdf(
+            [&](const QByteArray& bytes) {
+                if (outcome != Outcome::Waiting)
+                    return;
+                pdf = bytes;
+                outcome = bytes.isEmpty() ? Outcome::PrintFailed : Outcome::Printed;
+                loop.quit();
+            },
+            layout);
     });
-    QObject::connect(&page, &QWebEnginePage::pdfPrintingFinished, &loop,
-                     [&](const QString&, bool success) {
-                         if (outcome != Outcome::Waiting)
-                             return;
-                         outcome = success ? Outcome::Printed : Outcome::PrintFailed;
-                         loop.quit();
-                     });
 
     timeout.start(timeout_ms_);
     page.load(QUrl::fromLocalFile(QFileInfo(html_path).absoluteFilePath()));
@@ -100,14 +91,12 @@ bool HtmlToPdfConverter::convert(const QString& html_path, const QString& pdf_pa
         break;
     }
     if (outcome == Outcome::Printed) {
-        if (QFileInfo(partial).size() <= 0)
-            *error = QStringLiteral("no PDF file was written");
-        else if (!replace_file(partial, pdf_path))
-            *error = QStringLiteral("cannot write %1").arg(pdf_path);
-        else
+        const FileWriteResult written = atomic_file::write(pdf_path, pdf);
+        if (written)
             return true;
+        LOG_ERROR(log_, "PDF not written: {}", written.detail());
+        *error = written.message();
     }
-    QFile::remove(partial);
     LOG_ERROR(log_, "Error converting HTML to PDF: {}", *error);
     return false;
 }

@@ -18,9 +18,10 @@ public:
 
     explicit HtmlToPdfConverter(Logger logger, int timeout_ms = DEFAULT_TIMEOUT_MS);
 
-    // Writes `pdf_path` through a temporary file beside it, so a failed
-    // conversion leaves an existing file untouched. True only when a
-    // non-empty PDF file was written; otherwise `error` says why.
+    // Prints into memory and writes `pdf_path` with the atomic file writer, so
+    // a failed conversion or a full disk leaves an existing file untouched.
+    // True only when a non-empty PDF file was written; otherwise `error` says
+    // why ("the disk is full (…/report.pdf)").
     bool convert(const QString& html_path, const QString& pdf_path, const QPageLayout& layout,
                  QString* error) const;
 

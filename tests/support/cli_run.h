@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -22,8 +23,14 @@ inline QString cli_path() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("divuzez-cli"));
 }
 
-inline CliRun run_cli(const QStringList& args) {
+// `home`, when given, is the HOME of the run (and so of its library).
+inline CliRun run_cli(const QStringList& args, const QString& home = {}) {
     QProcess process;
+    if (!home.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home);
+        process.setProcessEnvironment(environment);
+    }
     process.start(cli_path(), args);
     CliRun run;
     if (!process.waitForFinished(120000))

@@ -141,10 +141,10 @@ bool SpeakerProfileManager::add_profile(const SpeakerProfile& profile) {
     stored.metadata["modified_date"] =
         QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
     const QString path = QDir(profiles_dir_).filePath(stored.file_name());
-    std::string error;
-    if (!json_io::write_file_atomic(path, stored.to_dict(), json_io::TextMode::AsciiEscaped,
-                                    &error)) {
-        LOG_ERROR(logger(), "Error saving profile {}: {}", key, error);
+    const FileWriteResult written =
+        json_io::write_file_atomic(path, stored.to_dict(), json_io::TextMode::AsciiEscaped);
+    if (!written) {
+        LOG_ERROR(logger(), "Error saving profile {}: {}", key, written.detail());
         return false;
     }
     return true;

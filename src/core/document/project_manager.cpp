@@ -5,7 +5,6 @@
 #include "core/persistence/project_scale.h"
 #include "core/persistence/thumbnail_placeholder.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
@@ -152,8 +151,10 @@ bool ProjectManager::load_project(const Json& project_id) {
 }
 
 bool ProjectManager::save_project() {
+    last_save_error_.clear();
     if (current_project_id_.is_null() || !current_project_data_) {
         LOG_WARNING(log_, "No project loaded to save");
+        last_save_error_ = Storage::not_saved(QStringLiteral("no project is open"));
         return false;
     }
     try {
@@ -167,8 +168,10 @@ bool ProjectManager::save_project() {
                 document.set("preview_thumbnail", thumbnail.toStdString());
         }
         document.set("last_modified", iso_local_now().toStdString());
-        if (!storage_.save_project(document)) {
-            LOG_ERROR(log_, "Failed to save project");
+        QString reason;
+        if (!storage_.save_project(document, &reason)) {
+            LOG_ERROR(log_, "Failed to save project: {}", reason);
+            last_save_error_ = Storage::not_saved(reason);
             return false;
         }
         reset_modification_flags();
@@ -181,6 +184,7 @@ bool ProjectManager::save_project() {
         return true;
     } catch (const std::exception& e) {
         LOG_ERROR(log_, "Error saving project: {}", e.what());
+        last_save_error_ = Storage::not_saved(QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -263,17 +267,14 @@ bool ProjectManager::update_project_details(const Json& details) {
 std::optional<ProjectDocument> ProjectManager::create_new_project(const QString& name,
                                                                   const QString& description,
                                                                   const Json& extra) {
+    last_save_error_.clear();
     if (name.isEmpty()) {
         LOG_ERROR(log_, "Project name is required");
+        last_save_error_ = Storage::not_saved(QStringLiteral("the project needs a name"));
         return std::nullopt;
     }
     try {
-        // The id is the creation time in whole seconds; a second project
-        // created within the same second takes the next free second so that
-        // it never replaces the first one's file.
-        qint64 id = QDateTime::currentSecsSinceEpoch();
-        while (QFileInfo::exists(*storage_.project_file_path(Json(id))))
-            ++id;
+        const std::int64_t id = storage_.new_project_id();
         const std::string now = iso_local_now().toStdString();
         ProjectDocument document;
         document.set("id", id);
@@ -289,8 +290,10 @@ std::optional<ProjectDocument> ProjectManager::create_new_project(const QString&
                     document.set(key, value);
             }
         }
-        if (!storage_.save_project(document)) {
-            LOG_ERROR(log_, "Failed to create new project");
+        QString reason;
+        if (!storage_.save_project(document, &reason)) {
+            LOG_ERROR(log_, "Failed to create new project: {}", reason);
+            last_save_error_ = Storage::not_saved(reason);
             return std::nullopt;
         }
         open_document(document);
@@ -300,6 +303,7 @@ std::optional<ProjectDocument> ProjectManager::create_new_project(const QString&
         return document;
     } catch (const std::exception& e) {
         LOG_ERROR(log_, "Error creating project: {}", e.what());
+        last_save_error_ = Storage::not_saved(QString::fromUtf8(e.what()));
         return std::nullopt;
     }
 }

@@ -53,6 +53,10 @@ public:
 
     bool load_project(const Json& project_id);
     bool save_project();
+    // Why the last save_project or create_new_project failed, as the user is
+    // told: "Not saved: the disk is full (…/1734600000.json)". Empty after a
+    // success.
+    const QString& last_save_error() const { return last_save_error_; }
     // Without a section, `data` must be an object whose keys are written over
     // the document's; with one, `data` is stored under that key (`zones_data`
     // must be an object and then also marks the zones modified).
@@ -122,6 +126,7 @@ private:
     bool details_modified_ = false;
     // The floor plan's stored path as the project was last read or saved.
     std::optional<QString> saved_floor_plan_path_;
+    QString last_save_error_;
     ThumbnailRenderer thumbnail_renderer_;
     bool updating_ = false;
     Logger log_;

@@ -94,6 +94,13 @@ Storage::Storage() : log_(get_logger("storage")) {
     LOG_INFO(log_, "Storage initialized at: {}", app_dir_);
 }
 
+std::int64_t Storage::new_project_id() const {
+    std::int64_t id = QDateTime::currentSecsSinceEpoch();
+    while (QFileInfo::exists(*project_file_path(Json(id))))
+        ++id;
+    return id;
+}
+
 std::optional<QString> Storage::project_file_path(const Json& project_id) const {
     const auto stem = project_id_stem(project_id);
     if (!stem)
@@ -168,17 +175,26 @@ bool Storage::keep_unreadable_settings() const {
     return true;
 }
 
-bool Storage::save_settings(const Json& settings) const {
+bool Storage::save_settings(const Json& settings, QString* error) const {
     if (!settings.is_object()) {
         LOG_ERROR(log_, "Refusing to save settings that are not an object ({})",
                   settings.type_name());
+        if (error)
+            *error = QStringLiteral("the settings are not an object");
         return false;
     }
-    if (!keep_unreadable_settings())
+    if (!keep_unreadable_settings()) {
+        if (error)
+            *error = QStringLiteral("the unreadable settings file could not be kept (%1)")
+                         .arg(settings_file_);
         return false;
+    }
     Json data = settings;
     data["app_version"] = VERSION;
-    return _atomic_write_json(settings_file_, data);
+    const FileWriteResult written = _atomic_write_json(settings_file_, data);
+    if (!written && error)
+        *error = written.message();
+    return written.ok();
 }
 
 std::vector<ProjectDocument> Storage::get_all_projects() const {
@@ -266,16 +282,23 @@ std::optional<ProjectDocument> Storage::load_project_file(const QString& path,
     }
 }
 
-std::optional<ProjectDocument> Storage::save_project(const Json& project_data) const {
+std::optional<ProjectDocument> Storage::save_project(const Json& project_data,
+                                                     QString* error) const {
     std::optional<ProjectDocument> project = ProjectDocument::from_json(project_data);
     if (!project) {
         LOG_ERROR(log_, "Refusing to save a project that is not an object ({})",
                   project_data.type_name());
+        if (error)
+            *error = QStringLiteral("the project is not a JSON object");
         return std::nullopt;
     }
-    if (!save_project(*project))
+    if (!save_project(*project, error))
         return std::nullopt;
     return project;
+}
+
+QString Storage::not_saved(const QString& reason) {
+    return QStringLiteral("Not saved: %1").arg(reason);
 }
 
 std::optional<ProjectDocument> Storage::import_project(const Json& project_data,
@@ -286,22 +309,29 @@ std::optional<ProjectDocument> Storage::import_project(const Json& project_data,
             *error = *problem;
         return std::nullopt;
     }
-    std::optional<ProjectDocument> saved = save_project(project_data);
+    QString reason;
+    std::optional<ProjectDocument> saved = save_project(project_data, &reason);
     if (!saved && error)
-        *error = QStringLiteral("the project could not be written into the library");
+        *error =
+            QStringLiteral("the project could not be written into the library: %1").arg(reason);
     return saved;
 }
 
-bool Storage::save_project(ProjectDocument& project_data) const {
+bool Storage::save_project(ProjectDocument& project_data, QString* error) const {
+    const auto refuse = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
     try {
         const std::optional<QString> path = project_file_path(project_data.id());
         if (!path) {
             LOG_ERROR(log_, "Project ID is required");
-            return false;
+            return refuse(QStringLiteral("the project has no usable id"));
         }
         if (!project_data.contains("name")) {
             LOG_ERROR(log_, "Missing required project field: name");
-            return false;
+            return refuse(QStringLiteral("the project has no name"));
         }
         project_data.set("app_version", VERSION);
         project_data.set("last_modified", iso_local_now().toStdString());
@@ -309,13 +339,14 @@ bool Storage::save_project(ProjectDocument& project_data) const {
         const QString stem = *project_id_stem(project_data.id());
         if (QFileInfo::exists(*path))
             _create_backup(stem); // a failed backup does not stop the save
-        if (!_atomic_write_text(*path, project_data.dump_text()))
-            return false;
+        const FileWriteResult written = _atomic_write_text(*path, project_data.dump_text());
+        if (!written)
+            return refuse(written.message());
         LOG_INFO(log_, "Project saved successfully: {}", stem);
         return true;
     } catch (const std::exception& e) {
         LOG_ERROR(log_, "Error saving project: {}", e.what());
-        return false;
+        return refuse(QString::fromUtf8(e.what()));
     }
 }
 
@@ -462,22 +493,18 @@ std::optional<ProjectDocument> Storage::restore_backup(const QString& backup_pat
     return save_project(*data);
 }
 
-bool Storage::_atomic_write_json(const QString& file_path, const Json& data) const {
+FileWriteResult Storage::_atomic_write_json(const QString& file_path, const Json& data) const {
     return _atomic_write_text(file_path, json_io::dump(data));
 }
 
-bool Storage::_atomic_write_text(const QString& file_path, const std::string& text) const {
-    std::string error;
-    try {
-        if (json_io::write_text_atomic(file_path, text, &error)) {
-            LOG_DEBUG(log_, "Atomic write completed: {}", file_path);
-            return true;
-        }
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
-    LOG_ERROR(log_, "Error in atomic write to {}: {}", file_path, error);
-    return false;
+FileWriteResult Storage::_atomic_write_text(const QString& file_path,
+                                            const std::string& text) const {
+    const FileWriteResult written = json_io::write_text_atomic(file_path, text);
+    if (written)
+        LOG_DEBUG(log_, "Atomic write completed: {}", file_path);
+    else
+        LOG_ERROR(log_, "Error in atomic write to {}: {}", file_path, written.detail());
+    return written;
 }
 
 bool Storage::_create_backup(const QString& id_stem) const {
@@ -487,13 +514,24 @@ bool Storage::_create_backup(const QString& id_stem) const {
         return false;
     }
     try {
-        // Make room before copying: a save interrupted after the copy then
-        // still leaves no more than the allowed number of backups.
-        _cleanup_old_backups(id_stem, MAX_BACKUPS_PER_PROJECT - 1);
+        // The copy is made under a name no listing counts, then room is made
+        // and the copy renamed into place: a save interrupted at any point
+        // leaves no more than the allowed number of backups, and a copy that
+        // fails (a full disk) costs no older backup.
         const QString backup_path = next_backup_path(id_stem);
+        const QString part_path = backups_dir_ + "/." + id_stem + ".backup.part";
+        QFile::remove(part_path);
         QString error;
-        if (!copy_keeping_times(source, backup_path, &error)) {
+        if (!copy_keeping_times(source, part_path, &error)) {
+            QFile::remove(part_path);
             LOG_ERROR(log_, "Error creating backup of {}: {}", source, error);
+            return false;
+        }
+        _cleanup_old_backups(id_stem, MAX_BACKUPS_PER_PROJECT - 1);
+        QFile part(part_path);
+        if (!part.rename(backup_path)) {
+            LOG_ERROR(log_, "Error creating backup of {}: {}", source, part.errorString());
+            part.remove();
             return false;
         }
         LOG_INFO(log_, "Created backup: {}", backup_path);

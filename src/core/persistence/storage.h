@@ -6,6 +6,7 @@
 #include "core/support/logger.h"
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
     QString projects_dir() const { return projects_dir_; }
     QString backups_dir() const { return backups_dir_; }
     QString settings_file() const { return settings_file_; }
+    // An id for a new project: the current time in whole seconds since the
+    // epoch, or the next second whose file is free, so that a project created
+    // within the same second never replaces another one's file.
+    std::int64_t new_project_id() const;
     // `<projects folder>/<id>.json`, or nullopt for an id that cannot name a file.
     std::optional<QString> project_file_path(const Json& project_id) const;
 
@@ -72,10 +77,11 @@ public:
     // missing, only `recent_projects` and `app_version` when it is unreadable.
     Json load_settings() const;
     // Writes a settings object (with `app_version` set); false for a non-object
-    // or a failed write. An unreadable settings file is first moved aside to
-    // `settings.json.corrupt-<YYYYmmdd_HHMMSS>`, so the recent-projects list it
-    // may still hold can be recovered by hand.
-    bool save_settings(const Json& settings) const;
+    // or a failed write, with the reason in `error` when given ("the disk is
+    // full (…/settings.json)"). An unreadable settings file is first moved aside
+    // to `settings.json.corrupt-<YYYYmmdd_HHMMSS>`, so the recent-projects list
+    // it may still hold can be recovered by hand.
+    bool save_settings(const Json& settings, QString* error = nullptr) const;
 
     // Every readable project file (hidden ones too: an older id such as
     // ".plan" names one), in the folder's listing order, with a
@@ -88,10 +94,15 @@ public:
     std::optional<ProjectDocument> load_project_file(const QString& path,
                                                      QString* error = nullptr) const;
     // Sets `app_version` and `last_modified` in `project_data`, backs up the
-    // previous file and writes the document straight from its live parts.
-    bool save_project(ProjectDocument& project_data) const;
+    // previous file and writes the document straight from its live parts. On
+    // failure the previous file is untouched and `error`, when given, gets the
+    // one-line reason ("the disk is full (…/1734600000.json)").
+    bool save_project(ProjectDocument& project_data, QString* error = nullptr) const;
     // The same for a JSON value; anything but an object is refused.
-    std::optional<ProjectDocument> save_project(const Json& project_data) const;
+    std::optional<ProjectDocument> save_project(const Json& project_data,
+                                                QString* error = nullptr) const;
+    // How the program tells the user that a save failed: "Not saved: {reason}".
+    static QString not_saved(const QString& reason);
     // Saves a document that comes from outside the application (an imported
     // file) under its own id, like save_project, once project_import_problem
     // finds nothing wrong with it; otherwise nothing is written and `error`
@@ -111,8 +122,8 @@ public:
     std::optional<ProjectDocument> restore_backup(const QString& backup_path) const;
 
 private:
-    bool _atomic_write_json(const QString& file_path, const Json& data) const;
-    bool _atomic_write_text(const QString& file_path, const std::string& text) const;
+    FileWriteResult _atomic_write_json(const QString& file_path, const Json& data) const;
+    FileWriteResult _atomic_write_text(const QString& file_path, const std::string& text) const;
     // Moves an existing settings file that does not hold a JSON object aside;
     // false when it is unreadable and cannot be moved.
     bool keep_unreadable_settings() const;

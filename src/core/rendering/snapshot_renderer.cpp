@@ -6,6 +6,7 @@
 #include "core/rendering/viewport_manager.h"
 #include "core/rendering/zone_renderer.h"
 #include "core/support/logger.h"
+#include "core/support/formatting.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -149,7 +150,7 @@ void SnapshotRenderer::draw_title(QPainter& painter, const ZoneSnapshotScene& sc
     const auto count = [](const Json& map) { return map.is_object() ? map.size() : 0; };
     painter.drawText(band, Qt::AlignCenter,
                      QStringLiteral("%1 - %2 Speakers, %3 Obstructions")
-                         .arg(scene.zone.name_or(QStringLiteral("Unnamed Zone")))
+                         .arg(format::isolated(scene.zone.name_or(QStringLiteral("Unnamed Zone"))))
                          .arg(count(scene.speakers))
                          .arg(count(scene.obstructions)));
 }

@@ -2,11 +2,9 @@
 
 #include "core/reports/number_sum.h"
 #include "core/reports/report_fields.h"
+#include "core/support/atomic_file.h"
 #include "core/support/formatting.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <exception>
 
 namespace divuzez {
@@ -90,35 +88,21 @@ ReportGenerationResult BaseReportFormatter::write_report(const QString& file_pat
                                                          const QString& error_kind) const {
     QString error;
     try {
-        if (write_file_replacing(file_path, render().toUtf8(), &error)) {
+        FileWriteResult written = atomic_file::make_parent_folder(file_path);
+        if (written)
+            written = atomic_file::write(file_path, render().toUtf8());
+        if (written) {
             LOG_INFO(logger_, "{} generated: {}", report_kind, file_path);
             return success_result(file_path, warnings);
         }
+        LOG_ERROR(logger_, "{} not written: {}", report_kind, written.detail());
+        error = written.message();
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
     const QString message = QStringLiteral("Error generating %1: %2").arg(error_kind, error);
     LOG_ERROR(logger_, "{}", message);
     return failure_result(message, warnings);
-}
-
-bool write_file_replacing(const QString& path, const QByteArray& bytes, QString* error) {
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath())) {
-        *error = QStringLiteral("Could not create folder %1").arg(info.absolutePath());
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
 }
 
 } // namespace divuzez

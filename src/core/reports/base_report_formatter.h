@@ -84,8 +84,4 @@ private:
     Logger logger_;
 };
 
-// Writes `bytes` to `path` through a temporary file in the same folder,
-// creating the folder with its parents first. False with the reason on failure.
-bool write_file_replacing(const QString& path, const QByteArray& bytes, QString* error);
-
 } // namespace divuzez

@@ -37,10 +37,12 @@ ReportGenerationResult PDFReportFormatter::generate(const ReportData& data,
                                       .arg(html.error_message.value_or(QString())),
                                   warnings);
         }
-        const bool converted = convert_html_to_pdf(temp_html, file_path, settings);
+        QString error;
+        const bool converted = convert_html_to_pdf(temp_html, file_path, settings, &error);
         QFile::remove(temp_html);
         if (!converted)
-            return failure_result(QStringLiteral("Failed to convert HTML to PDF"), warnings);
+            return failure_result(QStringLiteral("Failed to convert HTML to PDF: %1").arg(error),
+                                  warnings);
         LOG_INFO(logger(), "PDF report generated: {}", file_path);
         return success_result(file_path, warnings);
     } catch (const std::exception& e) {
@@ -52,7 +54,7 @@ ReportGenerationResult PDFReportFormatter::generate(const ReportData& data,
 }
 
 bool PDFReportFormatter::convert_html_to_pdf(const QString& html_path, const QString& pdf_path,
-                                             const ReportConfig& config) const {
+                                             const ReportConfig& config, QString* error) const {
     const int margin = std::clamp(config.page_margins, 0, MAX_MARGIN_MM);
     if (margin != config.page_margins)
         LOG_WARNING(logger(), "Page margins of {} mm are out of range; using {} mm",
@@ -61,8 +63,11 @@ bool PDFReportFormatter::convert_html_to_pdf(const QString& html_path, const QSt
     // bearing on it.
     const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                              QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter);
-    QString error; // the printer logs the reason
-    return print_(html_path, pdf_path, layout, &error);
+    QString reason; // the printer logs it too
+    const bool printed = print_(html_path, pdf_path, layout, &reason);
+    if (!printed && error)
+        *error = reason;
+    return printed;
 }
 
 } // namespace divuzez

@@ -34,9 +34,10 @@ public:
     QString file_filter() const override { return QStringLiteral("PDF Files (*.pdf)"); }
     QString format_name() const override { return QStringLiteral("PDF Report"); }
 
-    // Converts an HTML file; true when the PDF file was written.
+    // Converts an HTML file; true when the PDF file was written, otherwise
+    // `error`, when given, says why.
     bool convert_html_to_pdf(const QString& html_path, const QString& pdf_path,
-                             const ReportConfig& config) const;
+                             const ReportConfig& config, QString* error = nullptr) const;
 
 private:
     HtmlToPdf print_;

@@ -4,6 +4,7 @@
 #include "core/rendering/measurement_renderer.h"
 #include "core/rendering/snapshot_renderer.h"
 #include "core/rendering/spl_renderer.h"
+#include "core/rendering/viewport_manager.h"
 #include "core/reports/report_fields.h"
 #include "core/support/formatting.h"
 
@@ -38,6 +39,22 @@ QString text_of(const Json& zone, std::string_view key, const QString& unit,
     if (found == zone.end() || found->is_null())
         return fallback;
     return escape_html(report_fields::text_or(zone, key, QString())) + unit;
+}
+
+// Whether the zone's outline encloses something to draw; a picture of a zone
+// whose corners fall on one point or one line would show nothing.
+bool drawable(const Json& zone) {
+    const std::optional<BoundingBox> bounds =
+        ViewportManager::calculate_zone_bounds(ZoneRecord(zone));
+    return bounds && bounds->max_x > bounds->min_x && bounds->max_y > bounds->min_y;
+}
+
+// Stands in for a picture that could not be made, so that the report says so
+// instead of leaving the zone out. `name` is already escaped.
+QString picture_not_drawn(const QString& name) {
+    return QStringLiteral("<p class=\"picture-missing\">No picture of %1: its outline "
+                          "encloses no area to draw.</p>\n")
+        .arg(name);
 }
 
 } // namespace
@@ -119,25 +136,31 @@ void VisualReportFormatter::write_thumbnail_grid(QString& out, const ReportData&
             .capture_all_zones_thumbnails(zones, layout,
                                           report_fields::object_or_empty(data.obstruction_layout),
                                           floor_plan());
-    if (thumbnails.empty())
-        return;
-    out += QLatin1String("<h2>Zone Overview</h2>\n<div class=\"thumbnail-grid\">\n");
+    QString items;
     for (const Json& zone : report_fields::zones_of(data.zones_data)) {
         const QString id = report_fields::zone_id_text(zone);
-        const auto thumbnail = thumbnails.find(id);
-        if (thumbnail == thumbnails.end() || !layout.contains(id.toStdString()))
-            continue;
-        const QString url = SnapshotRenderer::pixmap_to_base64(thumbnail->second);
-        if (url.isEmpty())
+        if (!layout.contains(id.toStdString()))
             continue;
         const QString name = escape_html(zone_name(zone, id));
-        out += QStringLiteral("<div class=\"thumbnail-item\">\n<img class=\"thumbnail-image\" "
-                              "src=\"%1\" alt=\"%2\">\n<div class=\"thumbnail-caption\">%2<br>%3 "
-                              "Speakers</div>\n</div>\n")
-                   .arg(url, name)
-                   .arg(report_fields::zone_speakers(layout, id).size());
+        const auto thumbnail = thumbnails.find(id);
+        const QString url = thumbnail == thumbnails.end() || !drawable(zone)
+                                ? QString()
+                                : SnapshotRenderer::pixmap_to_base64(thumbnail->second);
+        if (url.isEmpty()) {
+            items += QLatin1String("<div class=\"thumbnail-item\">\n") + picture_not_drawn(name) +
+                     QLatin1String("</div>\n");
+            continue;
+        }
+        items += QStringLiteral("<div class=\"thumbnail-item\">\n<img class=\"thumbnail-image\" "
+                                "src=\"%1\" alt=\"%2\">\n<div class=\"thumbnail-caption\">%2<br>%3 "
+                                "Speakers</div>\n</div>\n")
+                     .arg(url, name)
+                     .arg(report_fields::zone_speakers(layout, id).size());
     }
-    out += QLatin1String("</div>\n");
+    if (items.isEmpty())
+        return;
+    out += QLatin1String("<h2>Zone Overview</h2>\n<div class=\"thumbnail-grid\">\n") + items +
+           QLatin1String("</div>\n");
 }
 
 void VisualReportFormatter::write_visual_zone_analysis(QString& out, const ReportData& data,
@@ -154,9 +177,14 @@ void VisualReportFormatter::write_visual_zone_analysis(QString& out, const Repor
         out += QLatin1String("<div class=\"zone-section\">\n<h3 class=\"zone-title\">") + name +
                QLatin1String("</h3>\n");
         if (config.include_snapshots) {
-            const QString url = SnapshotRenderer::pixmap_to_base64(zone_snapshot(
-                zone, speakers, report_fields::zone_speakers(obstruction_layout, id)));
-            if (!url.isEmpty())
+            const QString url =
+                drawable(zone)
+                    ? SnapshotRenderer::pixmap_to_base64(zone_snapshot(
+                          zone, speakers, report_fields::zone_speakers(obstruction_layout, id)))
+                    : QString();
+            if (url.isEmpty())
+                out += picture_not_drawn(name);
+            else
                 out += QStringLiteral("<div class=\"zone-snapshot\">\n<img class=\"zone-image\" "
                                       "src=\"%1\" alt=\"%2 Layout\">\n</div>\n")
                            .arg(url, name);

@@ -261,11 +261,11 @@ bool ConfigManager::save() {
 }
 
 bool ConfigManager::write(const QString& path, const Json& value) const {
-    std::string error;
-    if (json_io::write_file_atomic(path, value, json_io::TextMode::Utf8, &error))
-        return true;
-    LOG_ERROR(log_, "Error saving configuration to {}: {}", path, error);
-    return false;
+    const FileWriteResult written =
+        json_io::write_file_atomic(path, value, json_io::TextMode::Utf8);
+    if (!written)
+        LOG_ERROR(log_, "Error saving configuration to {}: {}", path, written.detail());
+    return written.ok();
 }
 
 void ConfigManager::keep_unused_user_file() {

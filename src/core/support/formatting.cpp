@@ -285,4 +285,8 @@ std::optional<QString> month_name_date(QStringView text) {
         .arg(year);
 }
 
+QString isolated(const QString& text) {
+    return QChar(0x2068) + text + QChar(0x2069);
+}
+
 } // namespace divuzez::format

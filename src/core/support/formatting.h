@@ -63,4 +63,10 @@ QString last_characters(const QString& text, qsizetype count);
 // Nothing when the text is not such a valid calendar date.
 std::optional<QString> month_name_date(QStringView text);
 
+// User text (a project or zone name) set between the Unicode isolates U+2068
+// and U+2069, so that the direction controls it may hold (U+202E
+// right-to-left override, say) stay inside it and never reorder the
+// program's own text around it in a label or the status line.
+QString isolated(const QString& text);
+
 } // namespace divuzez::format

@@ -1,9 +1,9 @@
 #include "core/support/json_io.h"
 
+#include "core/support/atomic_file.h"
 #include "core/support/json_writer.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cmath>
 #include <vector>
 
@@ -181,39 +181,13 @@ std::optional<Json> read_file(const QString& path, std::string* error) {
     return parse(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), error);
 }
 
-bool write_file_atomic(const QString& path, const Json& value, TextMode mode, std::string* error) {
-    return write_text_atomic(path, dump(value, mode), error);
+FileWriteResult write_file_atomic(const QString& path, const Json& value, TextMode mode) {
+    return write_text_atomic(path, dump(value, mode));
 }
 
-bool write_text_atomic(const QString& path, std::string_view text, std::string* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString().toStdString();
-        return false;
-    }
-    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit()) {
-        if (error)
-            *error = file.errorString().toStdString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
-}
-
-bool write_file_direct(const QString& path, const Json& value, TextMode mode, std::string* error) {
-    const std::string text = dump(value, mode);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size())) {
-        if (error)
-            *error = file.errorString().toStdString();
-        return false;
-    }
-    return true;
+FileWriteResult write_text_atomic(const QString& path, std::string_view text) {
+    return atomic_file::write(path,
+                              QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 } // namespace divuzez::json_io

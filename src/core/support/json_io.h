@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/support/file_write_result.h"
 #include "core/support/indexed_ordered_map.h"
 
 #include <QString>
@@ -39,17 +40,13 @@ std::optional<Json> parse(std::string_view text, std::string* error = nullptr);
 
 std::optional<Json> read_file(const QString& path, std::string* error = nullptr);
 
-// Writes through a temporary file in the destination's folder and replaces the
-// destination in one step; on failure the destination is untouched.
-bool write_file_atomic(const QString& path, const Json& value, TextMode mode,
-                       std::string* error = nullptr);
+// Writes the document in the file convention through the one atomic writer
+// (atomic_file::write): on failure the destination is untouched and the
+// result says why.
+FileWriteResult write_file_atomic(const QString& path, const Json& value, TextMode mode);
 
 // The same for text already written in the file convention.
-bool write_text_atomic(const QString& path, std::string_view text, std::string* error = nullptr);
-
-// Writes the file in place (no temporary file).
-bool write_file_direct(const QString& path, const Json& value, TextMode mode,
-                       std::string* error = nullptr);
+FileWriteResult write_text_atomic(const QString& path, std::string_view text);
 
 } // namespace json_io
 } // namespace divuzez

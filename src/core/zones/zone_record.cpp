@@ -246,6 +246,12 @@ std::optional<double> ZoneRecord::area_at_scale(double scale_factor) const {
     return square_pixels / (scale_factor * scale_factor);
 }
 
+std::optional<double> ZoneRecord::area_or_computed(std::optional<double> calibrated_scale) const {
+    if (const std::optional<double> stored = area())
+        return stored;
+    return calibrated_scale ? area_at_scale(*calibrated_scale) : std::nullopt;
+}
+
 bool ZoneRecord::recalculate_area(double scale_factor) {
     const std::optional<double> square_feet = area_at_scale(scale_factor);
     if (!square_feet)

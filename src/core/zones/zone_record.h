@@ -104,6 +104,10 @@ public:
     // Area of the outline in square feet at `scale_factor` pixels per foot,
     // not rounded; nullopt with fewer than 3 vertices or a non-positive scale.
     std::optional<double> area_at_scale(double scale_factor) const;
+    // The area to show: the stored `area`, or for an entry without one the
+    // outline's area at `calibrated_scale` pixels per foot when the scale is
+    // calibrated (nullopt otherwise).
+    std::optional<double> area_or_computed(std::optional<double> calibrated_scale) const;
     // Stores `area_at_scale(scale_factor)`; false (record unchanged) when
     // there is no area to compute.
     bool recalculate_area(double scale_factor);

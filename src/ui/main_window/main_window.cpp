@@ -311,7 +311,7 @@ bool MainWindow::save_project_now() {
     if (!project_manager_->save_project()) {
         set_status_text(text(Messages::SAVE_FAILED));
         AlertDialog::show_error(this, QStringLiteral("Save Error"),
-                                QStringLiteral("Failed to save project."));
+                                project_manager_->last_save_error());
         return false;
     }
     if (const ProjectDocument* saved = project_manager_->get_current_project_data()) {

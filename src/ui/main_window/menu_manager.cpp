@@ -3,6 +3,7 @@
 #include "core/document/design_document.h"
 #include "core/document/project_manager.h"
 #include "core/persistence/storage.h"
+#include "ui/dialogs/alert_dialog.h"
 #include "ui/main_window/error_wrappers.h"
 #include "ui/main_window/history_dialog.h"
 #include "ui/main_window/main_window.h"
@@ -152,8 +153,10 @@ void MenuManager::update_recent_projects_menu() {
 void MenuManager::clear_recent_projects() {
     Json settings = storage_.load_settings();
     settings[WindowSettings::RECENT_PROJECTS] = Json::array();
-    if (!storage_.save_settings(settings)) {
-        LOG_ERROR(log_, "Recent projects list could not be cleared");
+    QString reason;
+    if (!storage_.save_settings(settings, &reason)) {
+        LOG_ERROR(log_, "Recent projects list could not be cleared: {}", reason);
+        AlertDialog::show_error(&main_window_, QStringLiteral("Error"), Storage::not_saved(reason));
         return;
     }
     update_recent_projects_menu();

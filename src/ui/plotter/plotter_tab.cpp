@@ -318,7 +318,7 @@ void PlotterTab::set_current_project(const QString& project_id, const QString& p
     document_attached_ = false;
     right_panel_->setCurrentIndex(PANEL_EMPTY);
     set_status(project_name.isEmpty() ? QStringLiteral("No project selected")
-                                      : QStringLiteral("Project: %1").arg(project_name));
+                                      : QStringLiteral("Project: %1").arg(format::isolated(project_name)));
     if (!project_id.isEmpty()) {
         show_floor_plan();
         load_zones_for_project(project_id);
@@ -681,7 +681,7 @@ bool PlotterTab::on_save_layout() {
         return true;
     }
     if (!project_manager_.save_project()) {
-        set_status(QStringLiteral("Failed to save layout"));
+        set_status(project_manager_.last_save_error());
         return false;
     }
     set_status(QStringLiteral("Layout saved successfully"));

@@ -125,7 +125,10 @@ void ZoneSelectionManager::rebuild_tree() {
         const QString room = current_zones_.at(position).room_name();
         (room.isEmpty() ? unassigned : rooms[room]).append(position);
     }
-    const bool calibrated = scale_manager_ != nullptr && scale_manager_->is_calibrated();
+    const std::optional<double> calibrated =
+        scale_manager_ != nullptr && scale_manager_->is_calibrated()
+            ? std::optional(scale_manager_->get_scale_factor())
+            : std::nullopt;
     for (const auto& [room, positions] : rooms) {
         QTreeWidgetItem* heading = add_heading(tree_, room);
         for (const int position : positions) {
@@ -141,13 +144,15 @@ void ZoneSelectionManager::rebuild_tree() {
     tree_->expandAll();
 }
 
-void ZoneSelectionManager::add_zone_item(QTreeWidgetItem* heading, int position, bool calibrated) {
+void ZoneSelectionManager::add_zone_item(QTreeWidgetItem* heading, int position,
+                                         std::optional<double> calibrated) {
     const ZoneRecord& zone = current_zones_.at(position);
     QString name = zone.name_or(QString());
     if (name.isEmpty()) {
         name = QStringLiteral("Zone %1").arg(position + 1);
     }
-    const std::optional<double> area = zone.area();
+    // A zone that stores no area shows its outline's at the calibrated scale.
+    const std::optional<double> area = zone.area_or_computed(calibrated);
     const QString area_text =
         calibrated && area ? format::fixed(*area, 2) : QStringLiteral("Scale not set");
     auto* item = new QTreeWidgetItem(heading, {name, area_text});

@@ -55,7 +55,8 @@ signals:
 
 private:
     void rebuild_tree();
-    void add_zone_item(QTreeWidgetItem* heading, int position, bool calibrated);
+    // `calibrated`: pixels per foot while the scale is calibrated.
+    void add_zone_item(QTreeWidgetItem* heading, int position, std::optional<double> calibrated);
     void on_selection_changed();
     void select_position(int position);
 

@@ -4,6 +4,7 @@
 #include "core/persistence/project_import_check.h"
 #include "core/persistence/storage.h"
 #include "core/support/app_paths.h"
+#include "core/support/formatting.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/dialogs/file_chooser.h"
@@ -52,7 +53,7 @@ void ProjectTab::on_new_project() {
     const std::optional<ProjectDocument> created =
         project_manager_.create_new_project(name, description, data);
     if (!created) {
-        show_error(tr("Failed to save new project"));
+        show_error(project_manager_.last_save_error());
         return;
     }
     const QString id = created->id_text();
@@ -74,9 +75,11 @@ void ProjectTab::on_edit_project() {
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    const std::optional<ProjectDocument> saved = storage_.save_project(dialog.get_project_data());
+    QString reason;
+    const std::optional<ProjectDocument> saved =
+        storage_.save_project(dialog.get_project_data(), &reason);
     if (!saved) {
-        show_error(tr("Failed to save project changes"));
+        show_error(Storage::not_saved(reason));
         return;
     }
     // The file now holds the new details over the last saved sections. When
@@ -152,7 +155,7 @@ bool ProjectTab::confirm_replacing(const Json& imported) {
     }
     QString question =
         tr("A project with this id already exists: \"%1\", last modified %2. Replace it?")
-            .arg(name, date);
+            .arg(format::isolated(name), date);
     // Replacing the project open in the editor reloads it from the imported
     // file, so edits not saved yet would be gone.
     const Json& open_id = project_manager_.get_current_project_id();
@@ -202,11 +205,11 @@ void ProjectTab::on_export_project() {
     if (path.isEmpty()) {
         return;
     }
-    std::string error;
-    if (!json_io::write_file_direct(path, project->to_json(), json_io::TextMode::AsciiEscaped,
-                                    &error)) {
-        LOG_ERROR(log_, "Failed to export project {} to {}: {}", id, path, error);
-        show_error(tr("Failed to export project: %1").arg(QString::fromStdString(error)));
+    const FileWriteResult written =
+        json_io::write_file_atomic(path, project->to_json(), json_io::TextMode::AsciiEscaped);
+    if (!written) {
+        LOG_ERROR(log_, "Failed to export project {}: {}", id, written.detail());
+        show_error(tr("Failed to export project: %1").arg(written.message()));
         return;
     }
     LOG_INFO(log_, "Project {} exported to {}", id, path);

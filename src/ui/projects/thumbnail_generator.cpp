@@ -1,10 +1,9 @@
 #include "ui/projects/thumbnail_generator.h"
 
 #include "core/persistence/thumbnail_placeholder.h"
+#include "core/support/atomic_file.h"
 #include "core/support/logger.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
@@ -75,16 +74,12 @@ bool ThumbnailGenerator::save_thumbnail_to_file(const QString& base64_string,
         LOG_ERROR(thumbnail_log(), "Cannot save thumbnail to {}: not a readable image", file_path);
         return false;
     }
-    const QFileInfo target(file_path);
-    if (!QDir().mkpath(target.absolutePath())) {
-        LOG_ERROR(thumbnail_log(), "Cannot create folder for thumbnail: {}", target.absolutePath());
-        return false;
-    }
-    if (!image.save(file_path, "PNG")) {
-        LOG_ERROR(thumbnail_log(), "Cannot write thumbnail file: {}", file_path);
-        return false;
-    }
-    return true;
+    FileWriteResult written = atomic_file::make_parent_folder(file_path);
+    if (written)
+        written = atomic_file::write_image(file_path, image, "PNG");
+    if (!written)
+        LOG_ERROR(thumbnail_log(), "Cannot write thumbnail file: {}", written.detail());
+    return written.ok();
 }
 
 } // namespace divuzez

@@ -218,9 +218,9 @@ bool ReportMenuHelper::unsaved_changes_handled() const {
     const bool saved =
         sources_.save_project ? sources_.save_project() : project_manager_.save_project();
     if (!saved) {
-        AlertDialog::show_error(
-            parent_, QStringLiteral("Error"),
-            QStringLiteral("Failed to save project. Report may not include recent changes."));
+        AlertDialog::show_error(parent_, QStringLiteral("Error"),
+                                QStringLiteral("%1. Report may not include recent changes.")
+                                    .arg(project_manager_.last_save_error()));
         return false;
     }
     return true;

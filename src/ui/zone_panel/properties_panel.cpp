@@ -1,6 +1,7 @@
 #include "ui/zone_panel/properties_panel.h"
 
 #include "core/geometry/scale_manager.h"
+#include "core/support/formatting.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/dialogs/dialog_responder.h"
@@ -166,6 +167,11 @@ void PropertiesPanel::set_selected_index(std::optional<int> index) {
     materials_->set_selected_zone_index(index);
 }
 
+std::optional<double> PropertiesPanel::calibrated_scale() const {
+    return scale_manager_.is_calibrated() ? std::optional(scale_manager_.get_scale_factor())
+                                          : std::nullopt;
+}
+
 void PropertiesPanel::update_tree(const QList<ZoneRecord>& zones,
                                   std::optional<int> selected_index) {
     if (filling_) {
@@ -173,7 +179,7 @@ void PropertiesPanel::update_tree(const QList<ZoneRecord>& zones,
     }
     FillingGuard guard(filling_);
     tree_zones_ = zones;
-    tree_->rebuild(zones, scale_manager_.is_calibrated(), selected_index);
+    tree_->rebuild(zones, calibrated_scale(), selected_index);
     set_selected_index(selected_index);
     if (zones.isEmpty()) {
         show_no_selection();
@@ -185,7 +191,7 @@ void PropertiesPanel::show_zone_properties(ZoneRecord zone) {
     FillingGuard guard(filling_);
     no_selection_label_->hide();
     form_->show();
-    form_->fill(zone);
+    form_->fill(zone, calibrated_scale());
     delete_button_->setEnabled(true);
     controllers_->load_controllers_for_zone(zone);
     materials_->load_materials_for_zone(zone);
@@ -244,9 +250,10 @@ void PropertiesPanel::on_delete_zone() {
             return;
         }
         const QString name = zones.at(index).name_or(tr("Zone %1").arg(index + 1));
-        if (ConfirmDialog::ask(this, tr("Delete Zone"),
-                               tr("Delete '%1'? Edit > Undo brings it back.").arg(name),
-                               tr("Delete"), tr("Cancel"), true)) {
+        if (ConfirmDialog::ask(
+                this, tr("Delete Zone"),
+                tr("Delete '%1'? Edit > Undo brings it back.").arg(format::isolated(name)),
+                tr("Delete"), tr("Cancel"), true)) {
             emit user_action(QStringLiteral("delete"), index, QStringLiteral("zone"), Json());
         }
     } catch (const std::exception& error) {

@@ -88,6 +88,8 @@ private:
     void set_selected_index(std::optional<int> index);
     void on_tree_selection_changed();
     void report_edit(const QString& key, const Json& value);
+    // Pixels per foot while the scale is calibrated.
+    std::optional<double> calibrated_scale() const;
 
     const ScaleManager& scale_manager_;
     ZoneSource zone_source_;

@@ -128,13 +128,13 @@ QDoubleSpinBox* ZonePropertiesForm::add_spin_box(const char* object_name, double
     return spin;
 }
 
-void ZonePropertiesForm::fill(const ZoneRecord& zone) {
+void ZonePropertiesForm::fill(const ZoneRecord& zone, std::optional<double> calibrated_scale) {
     const QString name = zone.name_or(QString());
     // Rewriting the field being typed in would move the user's cursor.
     if (!name_edit_->hasFocus() && name_edit_->text() != name) {
         name_edit_->setText(name);
     }
-    show_area(zone);
+    show_area(zone, calibrated_scale);
     ceiling_height_->setValue(zone.ceiling_height());
     // A stored type outside the list shows as the default type.
     const int type_index = ceiling_type_->findText(zone.ceiling_type_or(CEILING_TYPES.first()));
@@ -146,8 +146,9 @@ void ZonePropertiesForm::fill(const ZoneRecord& zone) {
     suggestion_->setText(suggestion_text(ambient_noise_->value()));
 }
 
-void ZonePropertiesForm::show_area(const ZoneRecord& zone) {
-    if (const std::optional<double> area = zone.area()) {
+void ZonePropertiesForm::show_area(const ZoneRecord& zone,
+                                   std::optional<double> calibrated_scale) {
+    if (const std::optional<double> area = zone.area_or_computed(calibrated_scale)) {
         area_badge_->setText(format::fixed(*area, 1) + QStringLiteral(" ft²"));
         area_badge_->setStyleSheet(badge_style(Colors::SUCCESS));
     } else {

@@ -25,7 +25,9 @@ public:
     // Shows `zone`, with the panel's defaults for missing keys. A value
     // outside a field's range is shown clamped; the record is not touched.
     // The name field keeps what the user is typing while it has the focus.
-    void fill(const ZoneRecord& zone);
+    // Its area is the stored one, or at a calibrated scale (pixels per foot)
+    // the outline's.
+    void fill(const ZoneRecord& zone, std::optional<double> calibrated_scale);
 
     // Advice beside the target SPL: ambient noise plus 15 dB, whole decibels.
     static QString suggestion_text(double ambient_noise);
@@ -43,7 +45,7 @@ private:
     QDoubleSpinBox* add_spin_box(const char* object_name, double minimum, double maximum,
                                  double step, const QString& suffix, const char* key);
     void add_field_row(QVBoxLayout* layout, const QList<std::pair<QString, QWidget*>>& fields);
-    void show_area(const ZoneRecord& zone);
+    void show_area(const ZoneRecord& zone, std::optional<double> calibrated_scale);
 
     QLineEdit* name_edit_ = nullptr;
     QLabel* area_badge_ = nullptr;

@@ -33,13 +33,13 @@ ZoneTree::ZoneTree(QWidget* parent) : QTreeWidget(parent) {
                       .arg(selected_row_color().name(), Colors::TEXT_PRIMARY));
 }
 
-void ZoneTree::rebuild(const QList<ZoneRecord>& zones, bool scale_calibrated,
+void ZoneTree::rebuild(const QList<ZoneRecord>& zones, std::optional<double> calibrated_scale,
                        std::optional<int> selected_index) {
     clear();
     for (int index = 0; index < zones.size(); ++index) {
         const ZoneRecord& zone = zones.at(index);
-        const std::optional<double> area = zone.area();
-        const QString area_text = scale_calibrated && area
+        const std::optional<double> area = zone.area_or_computed(calibrated_scale);
+        const QString area_text = calibrated_scale && area
                                       ? format::fixed(*area, 1) + QStringLiteral(" ft²")
                                       : tr("Not scaled");
         auto* item =

@@ -16,9 +16,10 @@ class ZoneTree : public QTreeWidget {
 public:
     explicit ZoneTree(QWidget* parent = nullptr);
 
-    // Refills the rows. Areas are shown only when `scale_calibrated`; the row
-    // of `selected_index` becomes selected and current.
-    void rebuild(const QList<ZoneRecord>& zones, bool scale_calibrated,
+    // Refills the rows. Areas are shown only at a calibrated scale (pixels
+    // per foot), computed from the outline for a zone that stores none; the
+    // row of `selected_index` becomes selected and current.
+    void rebuild(const QList<ZoneRecord>& zones, std::optional<double> calibrated_scale,
                  std::optional<int> selected_index);
     QSize sizeHint() const override;
 

@@ -107,7 +107,7 @@ bool ExportManager::export_image() {
     }
     const QString path = path_with_extension(choice.path, choice.filter);
     emit status_message(QStringLiteral("Exporting... Please wait"));
-    bool written = false;
+    FileWriteResult written;
     try {
         written = path.toLower().endsWith(QStringLiteral(".pdf"))
                       ? view_.export_to_pdf(path)
@@ -123,7 +123,7 @@ bool ExportManager::export_image() {
     if (!written) {
         emit status_message(QStringLiteral("Export failed"));
         AlertDialog::show_error(parent, QStringLiteral("Export Failed"),
-                                QStringLiteral("Failed to export to %1").arg(path));
+                                QStringLiteral("Failed to export: %1").arg(written.message()));
         return false;
     }
     emit status_message(QStringLiteral("Export completed successfully"));

@@ -191,7 +191,8 @@ void ZonesTab::refresh_status() {
     if (current_project_name_.isEmpty()) {
         set_status(QStringLiteral("No project selected | %1").arg(scale_text));
     } else {
-        set_status(QStringLiteral("Project: %1 | %2").arg(current_project_name_, scale_text));
+        set_status(QStringLiteral("Project: %1 | %2")
+                       .arg(format::isolated(current_project_name_), scale_text));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/geometry/scale_manager.h"
 #include "core/persistence/project_id.h"
 #include "core/persistence/storage.h"
+#include "core/support/atomic_file.h"
 #include "core/support/formatting.h"
 #include "core/zones/zone_placement.h"
 #include "ui/dialogs/alert_dialog.h"
@@ -15,6 +16,7 @@
 #include "ui/zones/grid_manager.h"
 #include "ui/zones/zones_canvas.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDragEnterEvent>
@@ -25,9 +27,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrinter>
+#include <QPdfWriter>
 #include <QScrollBar>
 #include <QUrl>
+#include <cerrno>
 #include <cmath>
 
 namespace divuzez {
@@ -409,60 +412,57 @@ void ZonesView::fit_to_view() {
     canvas_->fit_to_view();
 }
 
-bool ZonesView::export_to_image(const QString& path, const char* format) {
-    if (path.isEmpty()) {
-        return false;
+FileWriteResult ZonesView::export_to_image(const QString& path, const char* format) {
+    QImage image(canvas_->size(), QImage::Format_ARGB32);
+    if (image.isNull()) {
+        LOG_ERROR(log_, "Export image of {}x{} could not be allocated", canvas_->width(),
+                  canvas_->height());
+        return FileWriteResult::failure(path, FileWriteResult::Step::Encode, ENOMEM);
     }
-    try {
-        QImage image(canvas_->size(), QImage::Format_ARGB32);
-        if (image.isNull()) {
-            LOG_ERROR(log_, "Export image of {}x{} could not be allocated", canvas_->width(),
-                      canvas_->height());
-            return false;
-        }
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            canvas_->render(&painter);
-        }
-        const bool jpeg = qstrcmp(format, "JPEG") == 0 || qstrcmp(format, "JPG") == 0;
-        return image.save(path, format, jpeg ? 95 : -1);
-    } catch (const std::exception& error) {
-        LOG_ERROR(log_, "Error exporting image {}: {}", path, error.what());
-        return false;
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        canvas_->render(&painter);
     }
+    const bool jpeg = qstrcmp(format, "JPEG") == 0 || qstrcmp(format, "JPG") == 0;
+    const FileWriteResult written = atomic_file::write_image(path, image, format, jpeg ? 95 : -1);
+    if (!written)
+        LOG_ERROR(log_, "Error exporting image: {}", written.detail());
+    return written;
 }
 
-bool ZonesView::export_to_pdf(const QString& path) {
-    if (path.isEmpty()) {
-        return false;
-    }
-    try {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setResolution(1200);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
+FileWriteResult ZonesView::export_to_pdf(const QString& path) {
+    // The PDF is made in memory and written by the one file writer, so a full
+    // disk cannot leave a truncated document behind.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(1200);
         const QSize size = canvas_->size();
-        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                          size.width() > size.height() ? QPageLayout::Landscape
-                                                                       : QPageLayout::Portrait,
-                                          QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter));
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                      size.width() > size.height() ? QPageLayout::Landscape
+                                                                   : QPageLayout::Portrait,
+                                      QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter));
         QPainter painter;
-        if (!painter.begin(&printer)) {
+        if (!painter.begin(&pdf)) {
             LOG_ERROR(log_, "Could not start painting the PDF {}", path);
-            return false;
+            return FileWriteResult::failure(path, FileWriteResult::Step::Encode, 0);
         }
-        const QRect printable = printer.pageLayout().paintRectPixels(printer.resolution());
+        const QRect printable = pdf.pageLayout().paintRectPixels(pdf.resolution());
         const double scale =
             0.95 * std::min(double(printable.width()) / std::max(1, size.width()),
                             double(printable.height()) / std::max(1, size.height()));
         painter.scale(scale, scale);
         canvas_->render(&painter);
-        return painter.end();
-    } catch (const std::exception& error) {
-        LOG_ERROR(log_, "Error exporting PDF {}: {}", path, error.what());
-        return false;
+        if (!painter.end())
+            return FileWriteResult::failure(path, FileWriteResult::Step::Encode, 0);
     }
+    const FileWriteResult written = atomic_file::write(path, bytes);
+    if (!written)
+        LOG_ERROR(log_, "Error exporting PDF: {}", written.detail());
+    return written;
 }
 
 void ZonesView::forward_to_canvas(QEvent* event) {

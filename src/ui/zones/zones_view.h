@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/support/file_write_result.h"
 #include "core/support/logger.h"
 #include "core/zones/zones_data.h"
 
@@ -66,8 +67,10 @@ public:
     void reset_zoom();
     void fit_to_view();
 
-    bool export_to_image(const QString& path, const char* format);
-    bool export_to_pdf(const QString& path);
+    // Writes the canvas as a picture or an A4 PDF page; the result says why a
+    // write failed.
+    FileWriteResult export_to_image(const QString& path, const char* format);
+    FileWriteResult export_to_pdf(const QString& path);
 
 signals:
     void selection_changed();

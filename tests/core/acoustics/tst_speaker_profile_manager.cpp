@@ -1,4 +1,5 @@
 #include "core/acoustics/speaker_profile_manager.h"
+#include "core/support/atomic_file.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <stdexcept>
 
 using namespace divuzez;
@@ -241,6 +243,19 @@ private slots:
         QVERIFY(!manager.add_profile(SpeakerProfile({.name = "Blocked"})));
         QVERIFY(log.contains("Error saving profile Generic_Blocked: "));
         QVERIFY(manager.get_profile("Generic_Blocked"));
+    }
+
+    void add_on_a_full_disk_keeps_the_old_file() {
+        Folders folders;
+        SpeakerProfileManager manager(folders.profiles(), folders.defaults());
+        QVERIFY(manager.add_profile(SpeakerProfile({.name = "One"})));
+        const QByteArray before = read_file(folders.profile("Generic_One.json"));
+        test::LogCapture log;
+        const atomic_file::InjectedWriteFault full(FileWriteResult::Step::Write, ENOSPC);
+        QVERIFY(!manager.add_profile(SpeakerProfile({.name = "One", .sensitivity = 92.0})));
+        QVERIFY(log.contains("Error saving profile Generic_One: writing the temporary file"));
+        QCOMPARE(read_file(folders.profile("Generic_One.json")), before);
+        QCOMPARE(QDir(folders.profiles()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
     void lookups() {

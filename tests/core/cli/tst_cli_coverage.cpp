@@ -1,5 +1,6 @@
 #include "core/support/json_io.h"
 #include "support/cli_run.h"
+#include "support/small_disk.h"
 #include "support/test_env.h"
 
 #include <QImage>
@@ -32,6 +33,11 @@ QString project_with(const std::function<void(Json&)>& change) {
     if (!json_io::write_file_atomic(path, project, json_io::TextMode::AsciiEscaped))
         qFatal("cannot write %s", qPrintable(path));
     return path;
+}
+
+QByteArray read_bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 Json& dining(Json& project) {
@@ -105,7 +111,7 @@ private slots:
             << none << zone + QStringList{"--resolution", "0.0001"} << 2 << "too large";
         QTest::newRow("picture not writable")
             << none << zone + QStringList{"--png", "/nonexistent/folder/map.png"} << 1
-            << "cannot write the picture";
+            << "picture not written: the folder does not exist (/nonexistent/folder/map.png)";
         QTest::newRow("scale never calibrated") << Change([](Json& p) {
             p["zones_data"]["scale_factor"] = 12.0;
             p["scale_data"]["scale_factor"] = 12.0;
@@ -139,6 +145,40 @@ private slots:
             }
         }) << zone << 0 << "";
     }
+    // The picture never replaces the project it is drawn from, nor anything
+    // of the library.
+    void picture_over_the_project_is_refused() {
+        const QString project = project_with([](Json&) {});
+        const QString library_project = QDir::homePath() + "/.Zariduvi/projects/1800000000.json";
+        QVERIFY(QDir().mkpath(QFileInfo(library_project).absolutePath()));
+        QVERIFY(json_io::write_file_atomic(library_project, fixture_project(),
+                                           json_io::TextMode::AsciiEscaped));
+        for (const QString& png : {project, library_project}) {
+            const QByteArray before = read_bytes(png);
+            const Run run = run_cli({project, "--zone", DINING, "--png", png});
+            QCOMPARE(run.exit_code, 2);
+            QVERIFY2(run.err.startsWith("divuzez-cli coverage: --png " + png + ": "),
+                     qPrintable(run.err));
+            QCOMPARE(read_bytes(png), before);
+        }
+    }
+
+    void picture_on_a_full_disk_keeps_the_old_one() {
+        test::SmallDisk disk(256);
+        if (!disk.available())
+            QSKIP("no small file system can be mounted here");
+        const QString png = disk.file("dining.png");
+        QFile old(png);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old picture") == 11);
+        old.close();
+        disk.fill();
+        const Run run = run_cli({fixture_path(), "--zone", DINING, "--png", png});
+        QCOMPARE(run.exit_code, 1);
+        QCOMPARE(run.err,
+                 "divuzez-cli coverage: picture not written: the disk is full (" + png + ")\n");
+        QCOMPARE(read_bytes(png), QByteArray("old picture"));
+    }
+
     void bad_input() {
         QFETCH(Change, change);
         QFETCH(QStringList, options);

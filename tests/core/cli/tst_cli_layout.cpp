@@ -2,6 +2,7 @@
 #include "core/support/formatting.h"
 #include "core/support/json_io.h"
 #include "support/cli_run.h"
+#include "support/small_disk.h"
 #include "support/test_env.h"
 
 using namespace divuzez;
@@ -254,11 +255,92 @@ private slots:
         QCOMPARE(library.entryList(filter), QStringList());
     }
 
+    void write_refuses_another_projects_id_data() {
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("another name") << R"({"name": "Other Atrium"})" << true;
+        QTest::newRow("another creation time")
+            << R"({"created_at": "2020-01-02T03:04:05"})" << true;
+        QTest::newRow("a copy of the same project") << "{}" << false;
+    }
+
+    // A file from elsewhere that carries the id of another project of the
+    // library never replaces that project.
+    void write_refuses_another_projects_id() {
+        QFETCH(QString, fields);
+        QFETCH(bool, refused);
+        Json document = json_io::read_file(fixture("worked_example_project.json")).value();
+        document.update(json_io::parse(fields.toStdString()).value());
+        const QString source = QDir::homePath() + "/other.json";
+        QVERIFY(json_io::write_file_atomic(source, document, json_io::TextMode::AsciiEscaped));
+        const QByteArray before = file_bytes(library_file);
+
+        const Run run = run_cli({source, "--zone", ZONE_ID, "--profile", PROFILE_KEY, "--write"});
+        if (refused) {
+            QCOMPARE(run.exit_code, 2);
+            QVERIFY2(run.err.contains("belongs to another project of the library ('Worked "
+                                      "Example', created ") &&
+                         run.err.contains("Add --new-id"),
+                     qPrintable(run.err));
+            QCOMPARE(file_bytes(library_file), before);
+        } else {
+            QCOMPARE(run.exit_code, 0);
+            QVERIFY(file_bytes(library_file) != before);
+        }
+    }
+
+    void new_id_adds_the_file_beside_the_other_project() {
+        Json document = json_io::read_file(fixture("worked_example_project.json")).value();
+        document["name"] = "Other Atrium";
+        const QString source = QDir::homePath() + "/other.json";
+        QVERIFY(json_io::write_file_atomic(source, document, json_io::TextMode::AsciiEscaped));
+        const QByteArray before = file_bytes(library_file);
+
+        const Run run =
+            run_cli({source, "--zone", ZONE_ID, "--profile", PROFILE_KEY, "--write", "--new-id"});
+        QCOMPARE(run.exit_code, 0);
+        QCOMPARE(file_bytes(library_file), before);
+        const QString id = run.err.section("saved into the library as project ", 1).trimmed();
+        QVERIFY2(!id.isEmpty() && id != PROJECT_ID, qPrintable(run.err));
+        const Json added = json_io::read_file(*storage.project_file_path(id.toStdString())).value();
+        QCOMPARE(added["name"], Json("Other Atrium"));
+        QCOMPARE(added["id"].get<std::int64_t>(), id.toLongLong());
+        QFile::remove(*storage.project_file_path(id.toStdString()));
+        QCOMPARE(run_cli({PROJECT_ID, "--zone", ZONE_ID, "--profile", PROFILE_KEY, "--new-id"})
+                     .exit_code,
+                 2);
+    }
+
+    // The full-disk story on a real small disk: the save fails with its
+    // reason, exit 1, and the project keeps every byte.
+    void write_on_a_full_disk_keeps_the_project() {
+        test::SmallDisk disk(1024);
+        if (!disk.available())
+            QSKIP("no small file system can be mounted here");
+        const QString projects = disk.file(".Zariduvi/projects");
+        QVERIFY(QDir().mkpath(projects));
+        QVERIFY(QDir().mkpath(disk.file(".Zariduvi/speaker_profiles")));
+        QVERIFY(QFile::copy(fixture("in_ceiling_90.json"),
+                            disk.file(".Zariduvi/speaker_profiles/Fixture_Audio_Ceiling_90.json")));
+        const QString project = projects + "/" + PROJECT_ID + ".json";
+        QVERIFY(QFile::copy(fixture("worked_example_project.json"), project));
+        const QByteArray before = file_bytes(project);
+        disk.fill();
+
+        const Run run = test::run_cli(
+            {"layout", PROJECT_ID, "--zone", ZONE_ID, "--profile", PROFILE_KEY, "--write"},
+            disk.path());
+        QCOMPARE(run.exit_code, 1);
+        QVERIFY2(run.err.contains("not saved: the disk is full (" + project + ")"),
+                 qPrintable(run.err));
+        QCOMPARE(file_bytes(project), before);
+    }
+
     void help() {
         const Run run = run_cli({"--help"});
         QCOMPARE(run.exit_code, 0);
-        for (const char* option :
-             {"--zone", "--profile-file", "--pattern", "--overlap", "--method", "--write"})
+        for (const char* option : {"--zone", "--profile-file", "--pattern", "--overlap", "--method",
+                                   "--write", "--new-id"})
             QVERIFY(run.out.contains(option));
     }
 };

@@ -1,11 +1,15 @@
 #include "core/document/project_manager.h"
 #include "core/persistence/storage.h"
 #include "core/persistence/thumbnail_placeholder.h"
+#include "core/support/atomic_file.h"
 #include "core/support/json_io.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
 
@@ -35,6 +39,8 @@ private slots:
 
     void create_builds_saves_and_opens();
     void create_refuses_empty_name();
+    void create_on_a_full_disk_writes_nothing();
+    void save_on_a_full_disk_keeps_file_and_changes();
     void create_keeps_previous_scale();
     void creations_within_one_second_get_distinct_ids();
     void load_clears_flags_and_loads_scale();
@@ -108,6 +114,41 @@ void TestProjectManager::create_refuses_empty_name() {
     QVERIFY(!manager_->create_new_project(""));
     QVERIFY(QDir(storage_->projects_dir()).isEmpty());
     QVERIFY(manager_->get_current_project_id().is_null());
+}
+
+void TestProjectManager::create_on_a_full_disk_writes_nothing() {
+    test::LogCapture log;
+    const atomic_file::InjectedWriteFault full(FileWriteResult::Step::Write, ENOSPC);
+    QSignalSpy loaded(manager_.get(), &ProjectManager::project_loaded);
+    QVERIFY(!manager_->create_new_project("Hotel"));
+    // No empty project file and no settings file; nothing opened.
+    QVERIFY(QDir(storage_->projects_dir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QVERIFY(!QFileInfo::exists(storage_->settings_file()));
+    QVERIFY(manager_->get_current_project_id().is_null());
+    QCOMPARE(loaded.count(), 0);
+    QVERIFY(manager_->last_save_error().startsWith("Not saved: the disk is full (" +
+                                                   storage_->projects_dir() + "/"));
+    QVERIFY(!log.contains("Project saved successfully"));
+}
+
+void TestProjectManager::save_on_a_full_disk_keeps_file_and_changes() {
+    QVERIFY(manager_->create_new_project("Hotel"));
+    const QString path = *storage_->project_file_path(manager_->get_current_project_id());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    manager_->mark_modified();
+
+    const atomic_file::InjectedWriteFault full(FileWriteResult::Step::Sync, EDQUOT);
+    QSignalSpy saved(manager_.get(), &ProjectManager::project_saved);
+    QVERIFY(!manager_->save_project());
+    QCOMPARE(manager_->last_save_error(),
+             QStringLiteral("Not saved: the disk is full (%1)").arg(path));
+    QCOMPARE(saved.count(), 0);
+    QVERIFY(manager_->has_unsaved_changes());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 void TestProjectManager::create_keeps_previous_scale() {

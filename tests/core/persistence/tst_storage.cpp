@@ -1,14 +1,18 @@
 #include "core/persistence/recent_project_entry.h"
 #include "core/persistence/storage.h"
+#include "core/support/atomic_file.h"
 #include "core/support/json_io.h"
 #include "support/log_capture.h"
+#include "support/small_disk.h"
 #include "support/test_env.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -119,6 +123,9 @@ private slots:
     void import_refuses_wrong_field_types();
     void existing_unsafe_ids_still_list_and_open();
     void save_round_trips_byte_for_byte();
+    void failed_write_keeps_the_old_file_data();
+    void failed_write_keeps_the_old_file();
+    void full_disk_costs_no_backup();
     void non_ascii_name_is_escaped_and_reads_back();
     void first_save_makes_no_backup();
     void rotation_keeps_five_per_project();
@@ -227,6 +234,84 @@ void TestStorage::refuses_project_without_name() {
     data["id"] = 1700000000;
     QVERIFY(!storage_->save_project(data));
     QVERIFY(QDir(storage_->projects_dir()).isEmpty());
+}
+
+void TestStorage::failed_write_keeps_the_old_file_data() {
+    QTest::addColumn<bool>("settings"); // the settings file, else a project file
+    QTest::addColumn<int>("error_number");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("project, disk full") << false << ENOSPC << "the disk is full";
+    QTest::newRow("project, read-only") << false << EROFS << "the disk is read-only";
+    QTest::newRow("settings, disk full") << true << ENOSPC << "the disk is full";
+    QTest::newRow("settings, permission") << true << EACCES << "permission denied";
+}
+
+// A full or read-only disk fails the save with its reason, the previous file
+// keeps its bytes and nothing claims success.
+void TestStorage::failed_write_keeps_the_old_file() {
+    QFETCH(bool, settings);
+    QFETCH(int, error_number);
+    QFETCH(QString, reason);
+    const QString path =
+        settings ? storage_->settings_file() : *storage_->project_file_path(1700000001);
+    Json before = project(1700000001, "Before");
+    before["recent_projects"] = Json::array();
+    QVERIFY(settings ? storage_->save_settings(before)
+                     : storage_->save_project(before).has_value());
+    const QByteArray old_bytes = read_bytes(path);
+
+    {
+        test::LogCapture log;
+        const atomic_file::InjectedWriteFault fault(FileWriteResult::Step::Write, error_number,
+                                                    QFileInfo(path).fileName());
+        Json after = project(1700000001, "After");
+        after["recent_projects"] = Json::array();
+        QString error;
+        QVERIFY(settings ? !storage_->save_settings(after, &error)
+                         : !storage_->save_project(after, &error).has_value());
+        QCOMPARE(error, QStringLiteral("%1 (%2)").arg(reason, path));
+        QCOMPARE(read_bytes(path), old_bytes);
+        QVERIFY(!log.contains("Project saved successfully"));
+        QVERIFY(log.contains("Error in atomic write to " + path));
+        const QDir folder = QFileInfo(path).dir();
+        QVERIFY(folder.entryList({"*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // A project that had no file yet gets none, not an empty one.
+    const atomic_file::InjectedWriteFault any_file(FileWriteResult::Step::Write, error_number);
+    QVERIFY(!storage_->save_project(project(1700000002, "New")).has_value());
+    QVERIFY(!QFileInfo::exists(*storage_->project_file_path(1700000002)));
+}
+
+// On a real full disk the backup copy fails before any older backup is
+// pruned, and the save fails with the project file whole.
+void TestStorage::full_disk_costs_no_backup() {
+    test::SmallDisk disk(256);
+    if (!disk.available())
+        QSKIP("no small file system can be mounted here");
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(disk.path()));
+    const auto restore_home = qScopeGuard([&home] { qputenv("HOME", home); });
+    const Storage small;
+    for (int version = 1; version <= 6; ++version)
+        QVERIFY(small.save_project(project(13, "Hall", version)).has_value());
+    const QString path = *small.project_file_path(13);
+    const QByteArray before = read_bytes(path);
+    QStringList backups;
+    for (const BackupInfo& backup : small.get_project_backups(13))
+        backups << backup.path;
+    QCOMPARE(backups.size(), Storage::MAX_BACKUPS_PER_PROJECT);
+
+    disk.fill();
+    QString error;
+    QVERIFY(!small.save_project(project(13, "Hall", 7), &error).has_value());
+    QVERIFY2(error.startsWith("the disk is full"), qPrintable(error));
+    QCOMPARE(read_bytes(path), before);
+    QStringList after;
+    for (const BackupInfo& backup : small.get_project_backups(13))
+        after << backup.path;
+    QCOMPARE(after, backups);
+    QVERIFY(QDir(small.backups_dir()).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void TestStorage::import_takes_safe_ids_data() {

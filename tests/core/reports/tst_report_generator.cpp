@@ -1,10 +1,12 @@
 #include "core/persistence/storage.h"
 #include "core/reports/report_generator.h"
 #include "core/reports/report_test_data.h"
+#include "core/support/atomic_file.h"
 #include "support/test_env.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cerrno>
 
 using namespace divuzez;
 
@@ -32,9 +34,9 @@ public:
         : BaseReportFormatter(nullptr, "FakePdfFormatter"), html(std::move(html)) {}
     ReportGenerationResult generate(const ReportData&, const QString& file_path,
                                     const std::optional<ReportConfig>&) override {
-        QString error;
-        if (!write_file_replacing(file_path, "%PDF-fake", &error))
-            return failure_result(error, {});
+        const FileWriteResult written = atomic_file::write(file_path, "%PDF-fake");
+        if (!written)
+            return failure_result(written.message(), {});
         return success_result(file_path, {});
     }
     QString file_extension() const override { return ".pdf"; }
@@ -336,6 +338,39 @@ private slots:
         QVERIFY(!result.success);
         QVERIFY2(result.error_message->startsWith("Error in _generate_report: "),
                  qPrintable(*result.error_message));
+    }
+
+    void full_disk_keeps_the_old_report_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text") << "report.txt"
+                              << "text report";
+        QTest::newRow("html") << "report.html"
+                              << "HTML report";
+        QTest::newRow("csv") << "report.csv"
+                             << "CSV report";
+    }
+
+    // A report that cannot be written on a full disk says so, and the report
+    // written before stays whole.
+    void full_disk_keeps_the_old_report() {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(file);
+        QVERIFY(atomic_file::write(path, "old report"));
+        const ReportData sample = test::sample_report();
+        ReportGenerator generator;
+        const atomic_file::InjectedWriteFault full(FileWriteResult::Step::Write, ENOSPC);
+        const auto result =
+            file.endsWith(".csv")
+                ? generator.generate_material_list(sample.zones_data, path)
+                : generator.generate_project_report(sample.project_data, sample.zones_data, path);
+        QVERIFY(!result.success);
+        QCOMPARE(*result.error_message,
+                 QStringLiteral("Error generating %1: the disk is full (%2)").arg(kind, path));
+        QCOMPARE(test::read_text(path), QStringLiteral("old report"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
     void reports_directory() {

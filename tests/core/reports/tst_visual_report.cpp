@@ -73,6 +73,30 @@ private slots:
             QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
+    void zone_that_cannot_be_drawn_is_named_data() {
+        QTest::addColumn<QString>("points");
+        QTest::newRow("corners on one line") << "[[0, 0], [100, 0], [200, 0]]";
+        QTest::newRow("one point") << "[[5, 5], [5, 5], [5, 5]]";
+        QTest::newRow("no outline") << "[]";
+    }
+
+    // A degenerate zone's pictures give way to a line that says so, in the
+    // overview and in its section, instead of leaving the zone out.
+    void zone_that_cannot_be_drawn_is_named() {
+        QFETCH(QString, points);
+        ScaleManager scale;
+        VisualReportFormatter formatter(ReportPictureSource{&scale, {}});
+        ReportData data = visual_sample();
+        data.zones_data["zones"][0]["points"] = Json::parse(points.toStdString());
+        const Written written = write(formatter, data);
+        QVERIFY(written.result.success);
+        const QString line =
+            QStringLiteral("No picture of Lobby: its outline encloses no area to draw.");
+        QCOMPARE(written.html.count(line), 2);
+        QVERIFY(!written.html.contains(QStringLiteral("alt=\"Lobby Layout\"")));
+        QVERIFY(written.html.contains(QStringLiteral("Patio<br>0 Speakers")));
+    }
+
     void without_pictures_the_speaker_form_carries_a_warning() {
         VisualReportFormatter formatter;
         const Written written = write(formatter, visual_sample());

@@ -1,11 +1,13 @@
 #include "core/shell/config_defaults.h"
 #include "core/shell/config_manager.h"
 #include "core/support/app_paths.h"
+#include "core/support/atomic_file.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <cerrno>
 
 using namespace divuzez;
 
@@ -204,6 +206,17 @@ private slots:
         QCOMPARE(saved["ui"]["theme"], Json("dark"));
         QCOMPARE(DEFAULT_CONFIG["ui"]["theme"], Json("light"));
         QCOMPARE(ConfigManager(dir.path()).get("a.b.c"), Json(1));
+    }
+
+    void set_on_a_read_only_disk_keeps_file() {
+        QTemporaryDir dir;
+        ConfigManager config(dir.path());
+        const QByteArray before = read_bytes(dir.filePath("user_config.json"));
+        test::LogCapture log;
+        const atomic_file::InjectedWriteFault read_only(FileWriteResult::Step::Open, EROFS);
+        QVERIFY(!config.set("ui.theme", "dark"));
+        QVERIFY(log.contains("Read-only file system"));
+        QCOMPARE(read_bytes(dir.filePath("user_config.json")), before);
     }
 
     void set_without_save_keeps_file() {

@@ -1,4 +1,5 @@
 #include "core/reports/report_test_data.h"
+#include "core/support/atomic_file.h"
 #include "pdf/html_to_pdf_converter.h"
 #include "pdf/pdf_printing.h"
 #include "support/test_env.h"
@@ -7,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cerrno>
 
 using namespace divuzez;
 
@@ -94,6 +96,20 @@ private slots:
                      .convert_html_to_pdf(dir.filePath("missing.html"), pdf, ReportConfig()));
         QCOMPARE(test::read_text(pdf), "old");
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    }
+
+    void full_disk_keeps_the_old_file() {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("out.pdf");
+        QVERIFY(atomic_file::write(pdf, "old"));
+        const atomic_file::InjectedWriteFault full(FileWriteResult::Step::Write, ENOSPC, "out.pdf");
+        const auto result =
+            PDFReportFormatter(print_with_web_engine()).generate(test::sample_report(), pdf);
+        QVERIFY(!result.success);
+        QCOMPARE(*result.error_message,
+                 QStringLiteral("Failed to convert HTML to PDF: the disk is full (%1)").arg(pdf));
+        QCOMPARE(test::read_text(pdf), "old");
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
     void conversion_that_does_not_finish_in_time_fails() {

@@ -109,17 +109,17 @@ private slots:
     void header_data() {
         QTest::addColumn<QString>("zone");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("name and area") << EXAMPLE_ZONE << "Zone: Example  ·  300 ft²";
+        QTest::newRow("name and area") << EXAMPLE_ZONE << "Zone: \u2068Example\u2069  ·  300 ft²";
         QTest::newRow("no dimensions")
             << R"({"name": "Bar", "points": [[0, 0], [10, 0], [10, 10]]})"
-            << "Zone: Bar";
+            << "Zone: \u2068Bar\u2069";
         QTest::newRow("zero width")
             << R"({"name": "Bar", "length": 10, "width": 0, "points": [[0, 0], [10, 0], [10, 10]]})"
-            << "Zone: Bar";
+            << "Zone: \u2068Bar\u2069";
         QTest::newRow("no outline") << R"({"name": "Bar", "length": 10, "width": 4})"
-                                    << "Zone: Bar";
+                                    << "Zone: \u2068Bar\u2069";
         QTest::newRow("no name") << R"({"length": 2.5, "width": 3, "points": [[0, 0]]})"
-                                 << "Zone: Zone  ·  8 ft²";
+                                 << "Zone: \u2068Zone\u2069  ·  8 ft²";
     }
 
     void header() {

@@ -1,6 +1,7 @@
 #include "core/document/project_manager.h"
 #include "core/persistence/storage.h"
 #include "core/plotter/speaker_data_manager.h"
+#include "core/support/atomic_file.h"
 #include "support/dialog_script.h"
 #include "support/test_env.h"
 #include "ui/editor/navigation_bar.h"
@@ -17,11 +18,18 @@
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
+#include <cerrno>
+#include <optional>
 
 using namespace divuzez;
 using divuzez::test::DialogScript;
 
 namespace {
+
+QByteArray read_bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 QString status(const MainWindow& window) {
     return window.status_label()->text();
@@ -189,18 +197,35 @@ private slots:
         QCOMPARE(saved.at("zones_data").at("zones").at(0).at("id"), Json("7"));
     }
 
+    void failed_save_alerts_and_keeps_changes_data() {
+        QTest::addColumn<bool>("disk_full"); // else the project's id cannot name a file
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unusable id") << false << "Not saved: the project has no usable id";
+        QTest::newRow("disk full") << true << "Not saved: the disk is full (%1)";
+    }
+
     void failed_save_alerts_and_keeps_changes() {
+        QFETCH(bool, disk_full);
+        QFETCH(QString, message);
         MainWindow window(*storage);
         QVERIFY(window.load_project(1001));
+        const QString path = *storage->project_file_path(1001);
+        const QByteArray before = read_bytes(path);
         edit(window);
-        break_saving(window);
+        std::optional<atomic_file::InjectedWriteFault> full;
+        if (disk_full)
+            full.emplace(FileWriteResult::Step::Write, ENOSPC);
+        else
+            break_saving(window);
         DialogScript dialogs;
         dialogs.answer("OK");
         QVERIFY(!window.on_save());
         QCOMPARE(status(window), QStringLiteral("Save failed"));
         QCOMPARE(dialogs.titles(), QStringList({"Save Error"}));
-        QCOMPARE(dialogs.seen().first().message, QStringLiteral("Failed to save project."));
+        QCOMPARE(dialogs.seen().first().message,
+                 message.contains("%1") ? message.arg(path) : message);
         QVERIFY(window.project_manager().has_unsaved_changes());
+        QCOMPARE(read_bytes(path), before);
     }
 
     void load_with_unsaved_changes_data() {

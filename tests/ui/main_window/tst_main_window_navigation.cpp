@@ -395,7 +395,7 @@ private slots:
 
     void open_project_imports_after_prompt() {
         const QString import_path = QDir::homePath() + "/import.json";
-        QVERIFY(json_io::write_file_direct(import_path, {{"id", 2005}, {"name", "Imported"}},
+        QVERIFY(json_io::write_file_atomic(import_path, {{"id", 2005}, {"name", "Imported"}},
                                            json_io::TextMode::AsciiEscaped));
         MainWindow window(*storage);
         QVERIFY(window.load_project(2001));
@@ -432,7 +432,7 @@ private slots:
     void importing_over_open_project_reloads_it() {
         QFETCH(bool, from_file_menu);
         const QString import_path = QDir::homePath() + "/atrium.json";
-        QVERIFY(json_io::write_file_direct(
+        QVERIFY(json_io::write_file_atomic(
             import_path,
             {{"id", 2001}, {"name", "Atrium Imported"}, {"client_name", "Harbor Hotel"}},
             json_io::TextMode::AsciiEscaped));
@@ -470,7 +470,7 @@ private slots:
 
     void cancelled_import_over_open_project_changes_nothing() {
         const QString import_path = QDir::homePath() + "/atrium.json";
-        QVERIFY(json_io::write_file_direct(import_path, {{"id", 2001}, {"name", "Other Atrium"}},
+        QVERIFY(json_io::write_file_atomic(import_path, {{"id", 2001}, {"name", "Other Atrium"}},
                                            json_io::TextMode::AsciiEscaped));
         const QString stored_path = *storage->project_file_path(2001);
         const Json before = test::read_json(stored_path);
@@ -492,7 +492,7 @@ private slots:
 
     void import_over_open_project_warns_of_unsaved_edits() {
         const QString import_path = QDir::homePath() + "/atrium.json";
-        QVERIFY(json_io::write_file_direct(import_path, {{"id", 2001}, {"name", "Other Atrium"}},
+        QVERIFY(json_io::write_file_atomic(import_path, {{"id", 2001}, {"name", "Other Atrium"}},
                                            json_io::TextMode::AsciiEscaped));
         MainWindow window(*storage);
         QVERIFY(window.load_project(2001));

@@ -94,7 +94,7 @@ private slots:
         f.open(project_with_layouts(5001));
         QCOMPARE(f.tab->zone_selection_manager()->get_zone_count(), 2);
         QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_EMPTY);
-        QCOMPARE(f.tab->status_text(), QStringLiteral("Project: Bistro"));
+        QCOMPARE(f.tab->status_text(), QStringLiteral("Project: \u2068Bistro\u2069"));
 
         QVERIFY(f.select(QStringLiteral("11")));
         QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_ZONE);
@@ -124,7 +124,8 @@ private slots:
         const Json saved = f.stored();
         QCOMPARE(saved["speaker_layout"].size(), 1u);
         QVERIFY(saved["speaker_layout"].contains("11"));
-        QVERIFY(saved["obstruction_layout"].dump().find("o1") == std::string::npos);
+        QVERIFY(saved.value("obstruction_layout", Json::object()).dump().find("o1") ==
+                std::string::npos);
     }
 
     void a_project_without_zones_shows_the_prompt() {

@@ -127,6 +127,9 @@ private slots:
             << 24.0 << QStringLiteral(R"({"area":80})") << "80.00";
         QTest::newRow("calibrated, null area")
             << 24.0 << QStringLiteral(R"({"area":null})") << "Scale not set";
+        // Half of 240 x 96 px at 24 px/ft, computed from the outline.
+        QTest::newRow("calibrated, outline without area")
+            << 24.0 << QStringLiteral(R"({"points":[[0,0],[240,0],[240,96]]})") << "20.00";
     }
 
     void area_column() {

@@ -4,6 +4,7 @@
 #include "core/document/project_manager.h"
 #include "core/persistence/project_id.h"
 #include "core/persistence/storage.h"
+#include "core/support/atomic_file.h"
 #include "ui/dialogs/dialog_responder.h"
 #include "ui/dialogs/project_dialog.h"
 #include "ui/dialogs/standard_dialog.h"
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <cerrno>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -132,6 +134,7 @@ private slots:
     void open_in_editor_requests_main_window();
     void new_project_creates_and_selects();
     void new_project_cancelled_changes_nothing();
+    void new_project_on_a_full_disk_says_why();
     void edit_details_keeps_sections();
     void edit_details_of_open_project_keeps_editor_work();
     void import_stores_under_own_id();
@@ -315,6 +318,28 @@ void TestProjectTab::new_project_creates_and_selects() {
     QVERIFY(answers.messages.isEmpty());
 }
 
+// The full-disk story of a new project: a clear message, no empty project
+// file, no empty settings file, nothing opened.
+void TestProjectTab::new_project_on_a_full_disk_says_why() {
+    ProjectTab tab(*storage_, *manager_);
+    QSignalSpy selected(&tab, &ProjectTab::project_selected);
+    Answers answers;
+    answers.fill_project = [](ProjectDialog& dialog) {
+        dialog.name_edit()->setText("Copper Table");
+        return true;
+    };
+    const atomic_file::InjectedWriteFault full(FileWriteResult::Step::Write, ENOSPC);
+    tab.new_button()->click();
+    QCOMPARE(selected.count(), 0);
+    QCOMPARE(answers.messages.size(), 1);
+    QVERIFY2(answers.messages.first().startsWith("Error|Not saved: the disk is full (" +
+                                                 storage_->projects_dir() + "/"),
+             qPrintable(answers.messages.first()));
+    QVERIFY(QDir(storage_->projects_dir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QVERIFY(!QFileInfo::exists(storage_->settings_file()));
+    QVERIFY(manager_->get_current_project_id().is_null());
+}
+
 void TestProjectTab::new_project_cancelled_changes_nothing() {
     ProjectTab tab(*storage_, *manager_);
     QSignalSpy selected(&tab, &ProjectTab::project_selected);
@@ -427,8 +452,9 @@ void TestProjectTab::import_stores_under_own_id() {
     QCOMPARE(tab.current_project_id(), QString("100"));
     QCOMPARE(shown_name(tab), QString("Replaced"));
     QCOMPARE(answers.messages,
-             QStringList{"Import Project|A project with this id already exists: \"Old\", last "
-                         "modified 2024-03-05. Replace it?"});
+             QStringList{
+                 "Import Project|A project with this id already exists: \"\u2068Old\u2069\", last "
+                 "modified 2024-03-05. Replace it?"});
     QCOMPARE(imported.takeFirst(), QVariantList{"100"});
     QVERIFY(manager_->get_current_project_id().is_null());
     QCOMPARE(storage_->load_settings()["recent_projects"], Json::array());
@@ -491,7 +517,7 @@ void TestProjectTab::import_over_stored_project_asks() {
     const test::SeenDialog& question = dialogs.seen().last();
     QCOMPARE(question.message, QString("A project with this id already exists: \"%1\", last "
                                        "modified %2. Replace it?")
-                                   .arg(named, date));
+                                   .arg(QChar(0x2068) + named + QChar(0x2069), date));
     QCOMPARE(question.buttons, (QStringList{"Cancel", "Replace"}));
     // Declining writes nothing: same file, no backup, no other file.
     QFile file(project_path("100"));

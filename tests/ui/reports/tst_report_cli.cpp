@@ -1,5 +1,6 @@
 #include "core/reports/report_test_data.h"
 #include "support/cli_run.h"
+#include "support/small_disk.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -210,6 +211,74 @@ private slots:
         QCOMPARE(run.exit_code, 1);
         QVERIFY2(run.err.contains("divuzez-cli report: Error in _generate_report"),
                  qPrintable(run.err));
+    }
+
+    void output_that_is_no_report_file_is_refused_data() {
+        QTest::addColumn<QString>("output"); // "{dir}" and "{home}" are replaced
+        QTest::addColumn<QString>("message");
+        QTest::newRow("folder") << "{dir}/out"
+                                << "this is a folder";
+        QTest::newRow("folder with separator") << "{dir}/out/"
+                                               << "ends in a separator";
+        QTest::newRow("name with separator") << "{dir}/new/"
+                                             << "ends in a separator";
+        QTest::newRow("the project itself") << "{dir}/p.json"
+                                            << "the project file being read";
+        QTest::newRow("library project") << "{home}/.Zariduvi/projects/1700000000.json"
+                                         << "inside the project library";
+        QTest::newRow("library settings") << "{home}/.Zariduvi/settings.json"
+                                          << "inside the project library";
+        QTest::newRow("library profile") << "{home}/.Zariduvi/speaker_profiles/Generic_One.json"
+                                         << "inside the project library";
+        QTest::newRow("floor plan in the library")
+            << "{home}/.Zariduvi/projects/1700000000_assets/background.png"
+            << "inside the project library";
+    }
+
+    // -o DIR used to write DIR.txt beside the folder, -o DIR/ a hidden
+    // DIR/.txt, and a library file could be replaced by a report.
+    void output_that_is_no_report_file_is_refused() {
+        QFETCH(QString, output);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("out")));
+        const QString project = write_project(dir.filePath("p.json"), sample_project());
+        const QByteArray before = test::read_text(project).toUtf8();
+        output.replace("{dir}", dir.path()).replace("{home}", QDir::homePath());
+        const auto listing = [&dir] {
+            return QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        const QStringList files = listing();
+        const bool existed = QFileInfo::exists(output);
+
+        const Run run = run_cli({"report", project, "--type", "project", "-o", output});
+        QCOMPARE(run.exit_code, 2);
+        QVERIFY2(run.err.startsWith("divuzez-cli report: --output " + output + ": ") &&
+                     run.err.contains(message),
+                 qPrintable(run.err));
+        QCOMPARE(listing(), files);
+        QVERIFY(QDir(dir.filePath("out")).isEmpty());
+        QCOMPARE(test::read_text(project).toUtf8(), before);
+        QCOMPARE(QFileInfo::exists(output), existed);
+    }
+
+    void report_on_a_full_disk_keeps_the_old_one() {
+        test::SmallDisk disk(256);
+        if (!disk.available())
+            QSKIP("no small file system can be mounted here");
+        QTemporaryDir dir;
+        const QString project = write_project(dir.filePath("p.json"), sample_project());
+        const QString report = disk.file("r.html");
+        QFile old(report);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old report") == 10);
+        old.close();
+        disk.fill();
+        const Run run = run_cli({"report", project, "--type", "project", "-o", report});
+        QCOMPARE(run.exit_code, 1);
+        QVERIFY2(run.err.contains("the disk is full (" + report + ")"), qPrintable(run.err));
+        QVERIFY(!run.out.contains("Report written"));
+        QCOMPARE(test::read_text(report), QStringLiteral("old report"));
     }
 };
 

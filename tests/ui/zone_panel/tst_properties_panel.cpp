@@ -244,9 +244,17 @@ private slots:
         QTest::newRow("from dimensions before calibration") << false << "100.0"
                                                             << "100.0 ft²"
                                                             << "Not scaled";
+        // An entry without an area shows the outline's at a calibrated scale:
+        // half of 120 x 96 px at 24 px/ft.
         QTest::newRow("calibrated, area null") << true << "null"
-                                               << "Not scaled"
-                                               << "Not scaled";
+                                               << "10.0 ft²"
+                                               << "10.0 ft²";
+        QTest::newRow("calibrated, no area") << true << "missing"
+                                             << "10.0 ft²"
+                                             << "10.0 ft²";
+        QTest::newRow("no area before calibration") << false << "missing"
+                                                    << "Not scaled"
+                                                    << "Not scaled";
         QTest::newRow("half goes to even") << true << "10.25"
                                            << "10.2 ft²"
                                            << "10.2 ft²";
@@ -258,7 +266,10 @@ private slots:
         QFETCH(QString, badge);
         QFETCH(QString, tree_text);
         Json zone = lobby();
-        zone["area"] = Json::parse(area.toStdString());
+        if (area == QLatin1String("missing"))
+            zone.erase("area");
+        else
+            zone["area"] = Json::parse(area.toStdString());
         PanelFixture page(zone);
         if (calibrated) {
             page.scale._set_scale_factor_internal(24.0);
@@ -322,7 +333,7 @@ private slots:
         child<QPushButton>(page, "delete_zone")->click();
         QCOMPARE(dialogs.titles(), QStringList({"Delete Zone"}));
         QCOMPARE(dialogs.seen().first().message,
-                 QStringLiteral("Delete 'Zone 2'? Edit > Undo brings it back."));
+                 QStringLiteral("Delete '\u2068Zone 2\u2069'? Edit > Undo brings it back."));
         QCOMPARE(dialogs.seen().first().glyph, QString::fromUcs4(U"\u26A0\uFE0F"));
         QCOMPARE(page.zones.size(), deleted ? 1 : 2);
         QCOMPARE(page.actions.size(), deleted ? 1 : 0);

@@ -9,6 +9,7 @@
 #include "core/persistence/storage.h"
 #include "core/reports/report_generator.h"
 #include "core/reports/report_zones_data.h"
+#include "core/support/atomic_file.h"
 #include "core/support/json_io.h"
 #include "ui/zones/export_manager.h"
 #include "ui/zones/grid_visual_manager.h"
@@ -24,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
+#include <cerrno>
 
 using namespace divuzez;
 using divuzez::test::DialogScript;
@@ -101,6 +103,7 @@ private slots:
     void export_proposes_a_name_beside_the_plan();
     void export_pdf_orientation_data();
     void export_pdf_orientation();
+    void export_on_a_full_disk_keeps_the_old_picture();
     void nothing_to_export();
     void window_and_command_line_report_the_same_areas();
 };
@@ -128,7 +131,8 @@ void TestZonesTab::opening_a_project_leaves_no_unsaved_changes() {
     QCOMPARE(f.view().zones().size(), 1);
     QCOMPARE(f.manager->get_scale_manager().get_scale_factor(), 20.0);
     QVERIFY(!f.manager->has_unsaved_changes());
-    QCOMPARE(f.tab->status_text(), QStringLiteral("Project: Cafe | Scale: 20.0 px/ft \u2713"));
+    QCOMPARE(f.tab->status_text(),
+             QStringLiteral("Project: \u2068Cafe\u2069 | Scale: 20.0 px/ft \u2713"));
 
     // An edit through the view marks the project modified and announces it.
     QSignalSpy updated(f.tab.get(), &ZonesTab::zones_updated);
@@ -366,6 +370,27 @@ void TestZonesTab::export_pdf_orientation() {
     QVERIFY(f.tab->export_manager()->export_image());
     QCOMPARE(QImage(png).size(), canvas);
     QCOMPARE(f.tab->status_text(), QStringLiteral("Export completed successfully"));
+}
+
+void TestZonesTab::export_on_a_full_disk_keeps_the_old_picture() {
+    TabFixture f;
+    f.manager->design().add_zone(
+        ZoneRecord(Json{{"points", Json::array({{0, 0}, {200, 0}, {0, 100}})}}), "Draw Zone");
+    QTemporaryDir dir;
+    const QString png = dir.filePath("zones.png");
+    QFile old(png);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old picture") == 11);
+    old.close();
+    DialogScript dialogs;
+    dialogs.answer("OK");
+    FileAnswer answer(png, QStringLiteral("PNG Files (*.png)"));
+    const atomic_file::InjectedWriteFault full(FileWriteResult::Step::Write, ENOSPC);
+    QVERIFY(!f.tab->export_manager()->export_image());
+    QCOMPARE(dialogs.titles(), QStringList{"Export Failed"});
+    QCOMPARE(dialogs.seen().first().message,
+             QStringLiteral("Failed to export: the disk is full (%1)").arg(png));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old picture"));
 }
 
 void TestZonesTab::nothing_to_export() {
