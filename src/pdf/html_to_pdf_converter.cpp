@@ -1,5 +1,7 @@
 #include "pdf/html_to_pdf_converter.h"
 
+#include "pdf/pdf_joiner.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -35,17 +37,19 @@ bool replace_file(const QString& from, const QString& to) {
 HtmlToPdfConverter::HtmlToPdfConverter(Logger logger, int timeout_ms)
     : log_(std::move(logger)), timeout_ms_(timeout_ms) {}
 
-bool HtmlToPdfConverter::convert(const QString& html_path, const QString& pdf_path,
+bool HtmlToPdfConverter::convert(const QStringList& html_paths, const QString& pdf_path,
                                  const QPageLayout& layout, QString* error) const {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         *error = QStringLiteral("PDF printing needs a graphical application object");
         return false;
     }
-    const QString partial = pdf_path + QStringLiteral(".partial.pdf");
-    QFile::remove(partial);
-
+    if (html_paths.isEmpty()) {
+        *error = QStringLiteral("there is no page to print");
+        return false;
+    }
     // An off-the-record profile keeps no cache or cookies on disk; the page
-    // is declared after it so that it is destroyed first.
+    // is declared after it so that it is destroyed first. One page prints
+    // every part in turn.
     QWebEngineProfile profile;
     QWebEnginePage page(&profile);
     // The report is static: no scripts, no remote content.
@@ -53,63 +57,104 @@ bool HtmlToPdfConverter::convert(const QString& html_path, const QString& pdf_pa
     page.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     page.settings()->setAttribute(QWebEngineSettings::AutoLoadImages, true);
 
+    QStringList printed;
+    const auto remove_printed = [&printed] {
+        for (const QString& path : printed)
+            QFile::remove(path);
+    };
+    for (qsizetype i = 0; i < html_paths.size(); ++i) {
+        const QString partial = pdf_path + QStringLiteral(".partial-%1.pdf").arg(i + 1);
+        QFile::remove(partial);
+        printed << partial;
+        if (!print_part(page, html_paths[i], partial, layout, error)) {
+            if (html_paths.size() > 1)
+                *error = QStringLiteral("part %1 of %2: %3")
+                             .arg(i + 1)
+                             .arg(html_paths.size())
+                             .arg(*error);
+            remove_printed();
+            LOG_ERROR(log_, "Error converting HTML to PDF: {}", *error);
+            return false;
+        }
+    }
+    QString result = printed.first();
+    if (printed.size() > 1) {
+        result = pdf_path + QStringLiteral(".partial.pdf");
+        printed << result;
+        if (!join_pdf_files(printed.mid(0, printed.size() - 1), result, error)) {
+            remove_printed();
+            LOG_ERROR(log_, "Error converting HTML to PDF: {}", *error);
+            return false;
+        }
+    }
+    const bool replaced = replace_file(result, pdf_path);
+    if (!replaced)
+        *error = QStringLiteral("cannot write %1").arg(pdf_path);
+    remove_printed();
+    if (!replaced)
+        LOG_ERROR(log_, "Error converting HTML to PDF: {}", *error);
+    return replaced;
+}
+
+bool HtmlToPdfConverter::print_part(QWebEnginePage& page, const QString& html_path,
+                                    const QString& partial, const QPageLayout& layout,
+                                    QString* error) const {
     Outcome outcome = Outcome::Waiting;
     QEventLoop loop;
     QTimer timeout;
     timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, [&] {
-        outcome = Outcome::TimedOut;
-        loop.quit();
-    });
-    QObject::connect(&page, &QWebEnginePage::loadFinished, &loop, [&](bool ok) {
-        if (outcome != Outcome::Waiting)
-            return;
-        if (!ok) {
-            outcome = Outcome::LoadFailed;
+    const QMetaObject::Connection timed_out =
+        QObject::connect(&timeout, &QTimer::timeout, &loop, [&] {
+            outcome = Outcome::TimedOut;
             loop.quit();
-            return;
-        }
-        page.printToPdf(partial, layout);
-    });
-    QObject::connect(&page, &QWebEnginePage::pdfPrintingFinished, &loop,
-                     [&](const QString&, bool success) {
-                         if (outcome != Outcome::Waiting)
-                             return;
-                         outcome = success ? Outcome::Printed : Outcome::PrintFailed;
-                         loop.quit();
-                     });
+        });
+    const QMetaObject::Connection loaded =
+        QObject::connect(&page, &QWebEnginePage::loadFinished, &loop, [&](bool ok) {
+            if (outcome != Outcome::Waiting)
+                return;
+            if (!ok) {
+                outcome = Outcome::LoadFailed;
+                loop.quit();
+                return;
+            }
+            page.printToPdf(partial, layout);
+        });
+    const QMetaObject::Connection finished = QObject::connect(
+        &page, &QWebEnginePage::pdfPrintingFinished, &loop, [&](const QString&, bool success) {
+            if (outcome != Outcome::Waiting)
+                return;
+            outcome = success ? Outcome::Printed : Outcome::PrintFailed;
+            loop.quit();
+        });
 
     timeout.start(timeout_ms_);
     page.load(QUrl::fromLocalFile(QFileInfo(html_path).absoluteFilePath()));
     if (outcome == Outcome::Waiting)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The page prints the next part with fresh connections.
+    QObject::disconnect(timed_out);
+    QObject::disconnect(loaded);
+    QObject::disconnect(finished);
 
     switch (outcome) {
     case Outcome::LoadFailed:
-        LOG_ERROR(log_, "Failed to load HTML for PDF conversion");
         *error = QStringLiteral("the report page could not be loaded");
-        break;
+        return false;
     case Outcome::TimedOut:
         *error = QStringLiteral("printing did not finish within %1 s").arg(timeout_ms_ / 1000.0);
-        break;
+        return false;
     case Outcome::PrintFailed:
         *error = QStringLiteral("the web engine could not print the page");
-        break;
+        return false;
     case Outcome::Printed:
     case Outcome::Waiting:
         break;
     }
-    if (outcome == Outcome::Printed) {
-        if (QFileInfo(partial).size() <= 0)
-            *error = QStringLiteral("no PDF file was written");
-        else if (!replace_file(partial, pdf_path))
-            *error = QStringLiteral("cannot write %1").arg(pdf_path);
-        else
-            return true;
+    if (QFileInfo(partial).size() <= 0) {
+        *error = QStringLiteral("no PDF file was written");
+        return false;
     }
-    QFile::remove(partial);
-    LOG_ERROR(log_, "Error converting HTML to PDF: {}", *error);
-    return false;
+    return true;
 }
 
 } // namespace divuzez

@@ -4,27 +4,38 @@
 
 #include <QPageLayout>
 #include <QString>
+#include <QStringList>
+
+class QWebEnginePage;
 
 namespace divuzez {
 
-// Prints a local HTML file to a PDF file with the embedded web engine. The
-// engine is started only here, on the first conversion, never at program
+// Prints local HTML files into one PDF file with the embedded web engine.
+// The engine is started only here, on the first conversion, never at program
 // start. Needs a QGuiApplication (or QApplication) and runs a local event loop
 // until the printing has finished, failed or timed out.
+//
+// Each file is printed on its own (one page object loads them in turn, so
+// the engine holds one part at a time) and the parts are joined; the time
+// limit applies to each part, so it grows with the document.
 class HtmlToPdfConverter {
 public:
-    // Longest wait for loading and printing together.
+    // Longest wait for loading and printing one part.
     static constexpr int DEFAULT_TIMEOUT_MS = 30000;
 
     explicit HtmlToPdfConverter(Logger logger, int timeout_ms = DEFAULT_TIMEOUT_MS);
 
-    // Writes `pdf_path` through a temporary file beside it, so a failed
+    // Writes `pdf_path` through temporary files beside it, so a failed
     // conversion leaves an existing file untouched. True only when a
     // non-empty PDF file was written; otherwise `error` says why.
-    bool convert(const QString& html_path, const QString& pdf_path, const QPageLayout& layout,
+    bool convert(const QStringList& html_paths, const QString& pdf_path, const QPageLayout& layout,
                  QString* error) const;
 
 private:
+    // Prints one file into `partial`.
+    bool print_part(QWebEnginePage& page, const QString& html_path, const QString& partial,
+                    const QPageLayout& layout, QString* error) const;
+
     Logger log_;
     int timeout_ms_;
 };
