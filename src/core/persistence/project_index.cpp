@@ -54,21 +54,18 @@ std::optional<ProjectSummary> summary_of(const Json& entry, const QFileInfo& fil
 
 } // namespace
 
-ProjectIndex::ProjectIndex(QString projects_dir, Logger log)
-    : projects_dir_(std::move(projects_dir)), log_(std::move(log)) {}
-
-QString ProjectIndex::index_path() const {
-    return projects_dir_ + "/" + FILE_NAME;
-}
+ProjectIndex::ProjectIndex(QString projects_dir, QString index_path, Logger log)
+    : projects_dir_(std::move(projects_dir)), index_path_(std::move(index_path)),
+      log_(std::move(log)) {}
 
 Json ProjectIndex::read_entries() const {
-    if (!QFileInfo::exists(index_path()))
+    if (!QFileInfo::exists(index_path_))
         return Json::object();
     std::string error;
-    const std::optional<Json> index = json_io::read_file(index_path(), &error);
+    const std::optional<Json> index = json_io::read_file(index_path_, &error);
     if (!index || !index->is_object() || index->value("format", Json()) != Json(INDEX_FORMAT) ||
         !index->value("files", Json()).is_object()) {
-        LOG_WARNING(log_, "Rebuilding the project index {}: {}", index_path(),
+        LOG_WARNING(log_, "Rebuilding the project index {}: {}", index_path_,
                     error.empty() ? std::string("unknown format") : error);
         return Json::object();
     }
@@ -80,8 +77,8 @@ void ProjectIndex::write_entries(const Json& entries) const {
     index["format"] = INDEX_FORMAT;
     index["files"] = entries;
     std::string error;
-    if (!json_io::write_file_atomic(index_path(), index, json_io::TextMode::AsciiEscaped, &error))
-        LOG_WARNING(log_, "Project index not written to {}: {}", index_path(), error);
+    if (!json_io::write_file_atomic(index_path_, index, json_io::TextMode::AsciiEscaped, &error))
+        LOG_WARNING(log_, "Project index not written to {}: {}", index_path_, error);
 }
 
 std::vector<ProjectSummary> ProjectIndex::refresh() const {

@@ -8,7 +8,7 @@
 
 namespace divuzez {
 
-// A small file beside the project files that keeps each file's summary (what
+// A small file beside the projects folder that keeps each file's summary (what
 // the project list shows) with the size and modification time it was read
 // at. Listing the library reads only the files that are new or changed since,
 // so a library of large venues opens without parsing their designs. The
@@ -16,9 +16,9 @@ namespace divuzez {
 // the files, and a failure to write it only costs the next start its speed.
 class ProjectIndex {
 public:
-    static constexpr char FILE_NAME[] = ".card_index";
-
-    ProjectIndex(QString projects_dir, Logger log);
+    // `index_path` is the index file; it lies outside the projects folder, so
+    // that folder holds only what the user and the command line put there.
+    ProjectIndex(QString projects_dir, QString index_path, Logger log);
 
     // The summary of every project file (`*.json`, hidden ones too) in the
     // folder's listing order; damaged files are included, readable files
@@ -29,11 +29,11 @@ public:
     void record(const QString& file_path, const Json& id, const Json& fields) const;
 
 private:
-    QString index_path() const;
     Json read_entries() const;
     void write_entries(const Json& entries) const;
 
     QString projects_dir_;
+    QString index_path_;
     Logger log_;
 };
 

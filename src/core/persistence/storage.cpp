@@ -227,7 +227,7 @@ bool Storage::save_settings(const Json& settings) const {
 }
 
 std::vector<ProjectSummary> Storage::get_project_summaries() const {
-    return ProjectIndex(projects_dir_, log_).refresh();
+    return ProjectIndex(projects_dir_, project_index_file(), log_).refresh();
 }
 
 std::optional<ProjectDocument> Storage::load_project(const Json& project_id) const {
@@ -313,7 +313,7 @@ bool Storage::save_project(ProjectDocument& project_data) const {
             _create_backup(stem); // a failed backup does not stop the save
         if (!_atomic_write_text(*path, project_data.dump_text()))
             return false;
-        ProjectIndex(projects_dir_, log_)
+        ProjectIndex(projects_dir_, project_index_file(), log_)
             .record(*path, project_data.id(), project_data.card_fields());
         LOG_INFO(log_, "Project saved successfully: {}", stem);
         return true;

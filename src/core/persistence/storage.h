@@ -40,6 +40,8 @@ public:
     QString projects_dir() const { return projects_dir_; }
     QString backups_dir() const { return backups_dir_; }
     QString settings_file() const { return settings_file_; }
+    // The index of what the project list shows (see ProjectIndex).
+    QString project_index_file() const { return app_dir_ + "/project_index.json"; }
     // `<projects folder>/<id>.json`, or nullopt for an id that cannot name a file.
     std::optional<QString> project_file_path(const Json& project_id) const;
 

@@ -1,4 +1,3 @@
-#include "core/persistence/project_index.h"
 #include "core/persistence/recent_project_entry.h"
 #include "core/persistence/storage.h"
 #include "core/support/json_io.h"
@@ -550,7 +549,7 @@ void TestStorage::listing_reads_only_changed_files() {
     QCOMPARE(listed_name(), Json("Alphabet"));
 
     // An unreadable index is rebuilt from the files.
-    write_bytes(storage_->projects_dir() + "/" + ProjectIndex::FILE_NAME, "{broken");
+    write_bytes(storage_->project_index_file(), "{broken");
     QCOMPARE(listed_name(), Json("Alphabet"));
 
     // The summary keeps the details and leaves the design out.
