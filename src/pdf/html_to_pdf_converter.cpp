@@ -47,16 +47,8 @@ bool HtmlToPdfConverter::convert(const QStringList& html_paths, const QString& p
         *error = QStringLiteral("there is no page to print");
         return false;
     }
-    // An off-the-record profile keeps no cache or cookies on disk; the page
-    // is declared after it so that it is destroyed first. One page prints
-    // every part in turn.
+    // An off-the-record profile keeps no cache or cookies on disk.
     QWebEngineProfile profile;
-    QWebEnginePage page(&profile);
-    // The report is static: no scripts, no remote content.
-    page.settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    page.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    page.settings()->setAttribute(QWebEngineSettings::AutoLoadImages, true);
-
     QStringList printed;
     const auto remove_printed = [&printed] {
         for (const QString& path : printed)
@@ -66,7 +58,7 @@ bool HtmlToPdfConverter::convert(const QStringList& html_paths, const QString& p
         const QString partial = pdf_path + QStringLiteral(".partial-%1.pdf").arg(i + 1);
         QFile::remove(partial);
         printed << partial;
-        if (!print_part(page, html_paths[i], partial, layout, error)) {
+        if (!print_part(profile, html_paths[i], partial, layout, error)) {
             if (html_paths.size() > 1)
                 *error = QStringLiteral("part %1 of %2: %3")
                              .arg(i + 1)
@@ -96,45 +88,46 @@ bool HtmlToPdfConverter::convert(const QStringList& html_paths, const QString& p
     return replaced;
 }
 
-bool HtmlToPdfConverter::print_part(QWebEnginePage& page, const QString& html_path,
+bool HtmlToPdfConverter::print_part(QWebEngineProfile& profile, const QString& html_path,
                                     const QString& partial, const QPageLayout& layout,
                                     QString* error) const {
+    // A page of its own for every part: its renderer ends with it, so the
+    // memory one part took is given back before the next is loaded.
+    QWebEnginePage page(&profile);
+    // The report is static: no scripts, no remote content.
+    page.settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    page.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    page.settings()->setAttribute(QWebEngineSettings::AutoLoadImages, true);
     Outcome outcome = Outcome::Waiting;
     QEventLoop loop;
     QTimer timeout;
     timeout.setSingleShot(true);
-    const QMetaObject::Connection timed_out =
-        QObject::connect(&timeout, &QTimer::timeout, &loop, [&] {
-            outcome = Outcome::TimedOut;
+    QObject::connect(&timeout, &QTimer::timeout, &loop, [&] {
+        outcome = Outcome::TimedOut;
+        loop.quit();
+    });
+    QObject::connect(&page, &QWebEnginePage::loadFinished, &loop, [&](bool ok) {
+        if (outcome != Outcome::Waiting)
+            return;
+        if (!ok) {
+            outcome = Outcome::LoadFailed;
             loop.quit();
-        });
-    const QMetaObject::Connection loaded =
-        QObject::connect(&page, &QWebEnginePage::loadFinished, &loop, [&](bool ok) {
-            if (outcome != Outcome::Waiting)
-                return;
-            if (!ok) {
-                outcome = Outcome::LoadFailed;
-                loop.quit();
-                return;
-            }
-            page.printToPdf(partial, layout);
-        });
-    const QMetaObject::Connection finished = QObject::connect(
-        &page, &QWebEnginePage::pdfPrintingFinished, &loop, [&](const QString&, bool success) {
-            if (outcome != Outcome::Waiting)
-                return;
-            outcome = success ? Outcome::Printed : Outcome::PrintFailed;
-            loop.quit();
-        });
+            return;
+        }
+        page.printToPdf(partial, layout);
+    });
+    QObject::connect(&page, &QWebEnginePage::pdfPrintingFinished, &loop,
+                     [&](const QString&, bool success) {
+                         if (outcome != Outcome::Waiting)
+                             return;
+                         outcome = success ? Outcome::Printed : Outcome::PrintFailed;
+                         loop.quit();
+                     });
 
     timeout.start(timeout_ms_);
     page.load(QUrl::fromLocalFile(QFileInfo(html_path).absoluteFilePath()));
     if (outcome == Outcome::Waiting)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    // The page prints the next part with fresh connections.
-    QObject::disconnect(timed_out);
-    QObject::disconnect(loaded);
-    QObject::disconnect(finished);
 
     switch (outcome) {
     case Outcome::LoadFailed:

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-class QWebEnginePage;
+class QWebEngineProfile;
 
 namespace divuzez {
 
@@ -15,9 +15,9 @@ namespace divuzez {
 // start. Needs a QGuiApplication (or QApplication) and runs a local event loop
 // until the printing has finished, failed or timed out.
 //
-// Each file is printed on its own (one page object loads them in turn, so
-// the engine holds one part at a time) and the parts are joined; the time
-// limit applies to each part, so it grows with the document.
+// Each file is printed on its own page object, one after another, so the
+// engine holds one part at a time, and the parts are joined; the time limit
+// applies to each part, so it grows with the document.
 class HtmlToPdfConverter {
 public:
     // Longest wait for loading and printing one part.
@@ -33,7 +33,7 @@ public:
 
 private:
     // Prints one file into `partial`.
-    bool print_part(QWebEnginePage& page, const QString& html_path, const QString& partial,
+    bool print_part(QWebEngineProfile& profile, const QString& html_path, const QString& partial,
                     const QPageLayout& layout, QString* error) const;
 
     Logger log_;
