@@ -7,6 +7,21 @@
 
 namespace divuzez {
 
+namespace {
+
+// Why a file cannot be listed, in the words its row shows; for a file that
+// is not project text the reader's own message follows in brackets.
+QString damage_reason(qint64 size, bool parsed, const std::string& error) {
+    if (size == 0)
+        return QStringLiteral("the file is empty");
+    if (parsed)
+        return QStringLiteral("the file holds no project");
+    return QStringLiteral("the file is cut short or is not project text (%1)")
+        .arg(QString::fromStdString(error));
+}
+
+} // namespace
+
 bool is_card_field(const Json& value) {
     if (value.is_object())
         return false;
@@ -56,8 +71,7 @@ std::optional<ProjectSummary> ProjectSummary::read(const QString& file_path) {
     const std::optional<Json> data = json_io::read_file(file_path, &error);
     if (!data || !data->is_object()) {
         summary.id = stem.toStdString();
-        summary.damage =
-            data ? QStringLiteral("the file holds no project") : QString::fromStdString(error);
+        summary.damage = damage_reason(summary.size, data.has_value(), error);
         return summary;
     }
     summary.fields = card_fields(*data);

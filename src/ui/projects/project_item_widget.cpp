@@ -108,13 +108,15 @@ ProjectItemWidget* ProjectItemWidget::damaged(const ProjectSummary& summary, QWi
     Json shown = Json::object();
     shown["id"] = summary.id;
     shown["name"] = QFileInfo(summary.file_path).fileName().toStdString();
-    shown["description"] = tr("Damaged: %1").arg(summary.damage.value_or(QString())).toStdString();
+    const QString reason = tr("Cannot be opened: %1").arg(summary.damage.value_or(QString()));
+    shown["description"] = reason.toStdString();
     auto* row = new ProjectItemWidget(shown, parent);
     auto* badge = new QLabel(tr("Damaged"), row);
     badge->setObjectName(QStringLiteral("item_damaged"));
     badge->setStyleSheet(QStringLiteral("color: %1; font-weight: %2; background: transparent;")
                              .arg(Colors::ERROR)
                              .arg(Typography::FONT_WEIGHT_SEMIBOLD));
+    row->findChild<QLabel*>(QStringLiteral("item_description"))->setToolTip(reason);
     auto* restore = new QPushButton(tr("Restore from Backup\u2026"), row);
     restore->setObjectName(QStringLiteral("item_restore"));
     auto* actions = new QVBoxLayout();

@@ -514,6 +514,8 @@ void TestStorage::listing_shows_broken_files_as_damaged() {
         QVERIFY(projects[1].is_damaged());
         QCOMPARE(projects[1].id_text(), QString("2"));
         QVERIFY(!projects[1].damage->isEmpty());
+        if (content.isEmpty())
+            QCOMPARE(*projects[1].damage, QString("the file is empty"));
     }
     QCOMPARE(read_bytes(broken), content);
 }
