@@ -1,3 +1,4 @@
+#include "core/reports/pdf_printer_process.h"
 #include "core/reports/report_test_data.h"
 #include "pdf/html_to_pdf_converter.h"
 #include "pdf/pdf_printing.h"
@@ -146,6 +147,18 @@ private slots:
                          QRegularExpression(QString("(^|\\n)\\s*%1\\s+Speaker %1\\s").arg(number))),
                      qPrintable(QString::number(number)));
         QVERIFY(words.contains("Project Summary", Qt::CaseInsensitive));
+    }
+
+    // The helper program's reason, the last line of its error output, comes
+    // back to the program that started it.
+    void helper_reason_reaches_the_caller() {
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(!print_in_helper_process()(
+            {dir.filePath("missing.html")}, dir.filePath("out.pdf"),
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), &error));
+        QCOMPARE(error, QString("the report page could not be loaded"));
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     }
 
     // Why the printer failed reaches the report's result.
