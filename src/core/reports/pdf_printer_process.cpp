@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
 #include <algorithm>
@@ -72,10 +73,14 @@ bool print(const QStringList& html_paths, const QString& pdf_path, const QPageLa
     const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
     QProcess helper;
     helper.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath(PDF_PRINTER_PROGRAM));
-    helper.setArguments(html_paths + QStringList{pdf_path, QString::number(margins.left()),
-                                                 QString::number(margins.top()),
-                                                 QString::number(margins.right()),
-                                                 QString::number(margins.bottom())});
+    // Absolute paths only: the web engine reads its own switches from the
+    // command line, and a path given as "--name.pdf" must not become one.
+    QStringList paths;
+    for (const QString& path : html_paths + QStringList{pdf_path})
+        paths << QFileInfo(path).absoluteFilePath();
+    helper.setArguments(
+        paths + QStringList{QString::number(margins.left()), QString::number(margins.top()),
+                            QString::number(margins.right()), QString::number(margins.bottom())});
     // The printer never shows a window, whatever screen this program uses.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

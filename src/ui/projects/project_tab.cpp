@@ -226,9 +226,10 @@ bool ProjectTab::load_project_data(const QString& project_id) {
         return false;
     }
     show_details(*summary);
-    const QString name = project_fields::text_value(summary->fields, "name").isEmpty()
-                             ? tr("Unnamed Project")
-                             : project_fields::text_value(summary->fields, "name");
+    QString name = project_fields::text_value(summary->fields, "name");
+    if (name.isEmpty()) {
+        name = tr("Unnamed Project");
+    }
     emit project_selected(project_id, name);
     return true;
 }
