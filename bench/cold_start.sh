@@ -3,6 +3,12 @@
 # window (bench/bare_window), side by side, on a private X screen.
 #
 #   bench/cold_start.sh [BUILD_DIR] [RUNS]
+#   LIBRARY=DIR bench/cold_start.sh [BUILD_DIR] [RUNS]
+#
+# With LIBRARY, the application is also started with the project files of
+# DIR in its library (copied into each fresh HOME, with the index a first
+# start leaves beside them), and the script prints that start's ratio to the
+# start with an empty library.
 #
 # Each run starts the program with a fresh temporary HOME and measures the
 # wall time until its top-level window is mapped, then ends the program.
@@ -49,6 +55,10 @@ time_to_window() {
     listener=$!
     exec 3<"$home/events"
     sleep 0.2 # the listener has selected its events
+    if [ -n "${SEED:-}" ]; then
+        mkdir -p "$home/.Zariduvi"
+        cp -a "$SEED"/. "$home/.Zariduvi/"
+    fi
     start=$(date +%s%N)
     HOME=$home XDG_RUNTIME_DIR=$home "$program" "$@" >"$home/output.txt" 2>&1 &
     pid=$!
@@ -76,6 +86,9 @@ time_to_window() {
         done
     fi
     kill "$pid" "$listener" 2>/dev/null || true
+    if [ -n "${KEEP_LIBRARY:-}" ]; then
+        cp -a "$home/.Zariduvi/projects" "$home/.Zariduvi/project_index.json" "$KEEP_LIBRARY/"
+    fi
     local status=0
     wait "$pid" || status=$?
     wait "$listener" 2>/dev/null || true
@@ -91,14 +104,27 @@ time_to_window() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
+seed=""
+if [ -n "${LIBRARY:-}" ]; then
+    seed=$(mktemp -d)
+    trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$seed"' EXIT
+    mkdir "$seed/projects"
+    cp -a "$LIBRARY"/. "$seed/projects/"
+    # A first start lists the library and leaves its index beside the files,
+    # as every start does for the next one.
+    SEED=$seed KEEP_LIBRARY=$seed time_to_window "$app" "Divuzez" >/dev/null
+fi
+
 app_times=()
 bare_times=()
 text_times=()
+library_times=()
 for _ in $(seq "$runs"); do
     # Alternating keeps every side under the same machine load.
     bare_times+=("$(time_to_window "$bare" "Bare Qt window")")
     text_times+=("$(time_to_window "$bare" "Bare Qt window with text" --text)")
     app_times+=("$(time_to_window "$app" "Divuzez")")
+    [ -n "$seed" ] && library_times+=("$(SEED=$seed time_to_window "$app" "Divuzez")")
 done
 app_median=$(printf '%s\n' "${app_times[@]}" | median)
 bare_median=$(printf '%s\n' "${bare_times[@]}" | median)
@@ -106,6 +132,13 @@ text_median=$(printf '%s\n' "${text_times[@]}" | median)
 echo "bare Qt window:           ${bare_median} ms (runs: ${bare_times[*]})"
 echo "  with menu bar and text: ${text_median} ms (runs: ${text_times[*]})"
 echo "divuzez:                  ${app_median} ms (runs: ${app_times[*]})"
+if [ -n "$seed" ]; then
+    library_median=$(printf '%s\n' "${library_times[@]}" | median)
+    echo "divuzez with the library: ${library_median} ms (runs: ${library_times[*]})"
+    awk -v l="$library_median" -v a="$app_median" 'BEGIN {
+        printf "ratio of the start with the library to an empty one: %.2f (at most 1.30 asked)\n", l / a
+    }'
+fi
 awk -v a="$app_median" -v t="$text_median" 'BEGIN {
     printf "ratio to the window with text: %.2f (for reference)\n", a / t
 }'

@@ -2,6 +2,7 @@
 #include "core/plotter/speaker_data_manager.h"
 #include "core/reports/spacing_summary.h"
 #include "core/support/json_io.h"
+#include "venue_fixture.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -14,57 +15,9 @@ using namespace divuzez;
 
 namespace {
 
-// One zone of `count` in-ceiling speakers on a 7.65 ft hexagonal lattice at
-// 12 px/ft (the automatic layout's spacing), with records shaped like the
-// ones the plotter writes and random-looking ids, in a project that has the
-// other sections a saved project has.
+// One zone of `count` speakers (see venue_project).
 Json one_zone_project(int count) {
-    constexpr double SPACING = 91.8;
-    const int columns = static_cast<int>(std::ceil(std::sqrt(count)));
-    Json speakers = Json::object();
-    unsigned state = 12345u;
-    const auto hex = [&state] {
-        state = state * 1664525u + 1013904223u;
-        char text[9];
-        std::snprintf(text, sizeof text, "%08x", state);
-        return std::string(text);
-    };
-    for (int i = 0; i < count; ++i) {
-        const std::string id = hex() + "-" + hex().substr(0, 4) + "-4" + hex().substr(0, 3) + "-a" +
-                               hex().substr(0, 3) + "-" + hex() + hex().substr(0, 4);
-        const int row = i / columns;
-        const double x = (i % columns) * SPACING + (row % 2) * SPACING / 2;
-        const double y = row * SPACING * 0.866;
-        speakers[id] = Json{{"id", id},
-                            {"position", {x, y}},
-                            {"type", "In-Ceiling"},
-                            {"dispersion_angle", 90},
-                            {"dispersion_angle_h", 90},
-                            {"dispersion_angle_v", 90},
-                            {"sensitivity", 89.5},
-                            {"power", 15},
-                            {"power_taps", {15, 7.5, 3.75}},
-                            {"manufacturer", "Acme"},
-                            {"name", "C6 \u00e9dition"},
-                            {"diameter", 6.5}};
-    }
-    const double side = columns * SPACING;
-    Json zone = {{"id", 1800000001},
-                 {"name", "Concourse"},
-                 {"points", {{0.0, 0.0}, {side, 0.0}, {side, side}, {0.0, side}}},
-                 {"ceiling_height", 10.0}};
-    return Json{
-        {"id", 1800000000},
-        {"name", "Airport concourse"},
-        {"client_name", "Client"},
-        {"created_date", "2026-01-07T10:15:00.000000"},
-        {"last_modified", "2026-01-07T10:15:00.000000"},
-        {"app_version", "0.9.2"},
-        {"scale_data", {{"scale_factor", 12.0}}},
-        {"zones_data",
-         {{"zones", Json::array({zone})}, {"scale_factor", 12.0}, {"background_path", nullptr}}},
-        {"speaker_layout", {{"1800000001", speakers}}},
-        {"obstruction_layout", Json::object()}};
+    return bench::venue_project(1, count);
 }
 
 void per_speaker(benchmark::State& state) {

@@ -6,9 +6,9 @@ namespace divuzez {
 
 HtmlToPdf print_with_web_engine(Logger logger) {
     return [logger = logger ? std::move(logger) : get_logger("PDFReportFormatter")](
-               const QString& html_path, const QString& pdf_path, const QPageLayout& layout,
+               const QStringList& html_paths, const QString& pdf_path, const QPageLayout& layout,
                QString* error) {
-        return HtmlToPdfConverter(logger).convert(html_path, pdf_path, layout, error);
+        return HtmlToPdfConverter(logger).convert(html_paths, pdf_path, layout, error);
     };
 }
 

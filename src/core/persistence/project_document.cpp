@@ -1,5 +1,6 @@
 #include "core/persistence/project_document.h"
 
+#include "core/persistence/project_summary.h"
 #include "core/support/json_writer.h"
 #include "core/zones/record_id.h"
 
@@ -117,6 +118,15 @@ ZonesData* ProjectDocument::zones_data() {
 void ProjectDocument::set_zones_data(ZonesData zones) {
     zones_ = std::move(zones);
     fields_[std::string(ZONES_DATA_KEY)] = Json();
+}
+
+Json ProjectDocument::card_fields() const {
+    Json fields = Json::object();
+    for (const auto& [key, item] : fields_.get_ref<const Json::object_t&>()) {
+        if (!(zones_ && key == ZONES_DATA_KEY) && is_card_field(item))
+            fields[key] = item;
+    }
+    return fields;
 }
 
 std::optional<QString> ProjectDocument::preview_thumbnail() const {

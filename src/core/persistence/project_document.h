@@ -61,6 +61,10 @@ public:
     // Replaces the zones section; the document shares the given records.
     void set_zones_data(ZonesData zones);
 
+    // The members the project list shows (see card_fields in
+    // project_summary.h), taken without copying the design sections.
+    Json card_fields() const;
+
     // The stored thumbnail text, or nullopt.
     std::optional<QString> preview_thumbnail() const;
 

@@ -3,6 +3,7 @@
 #include "core/persistence/local_time.h"
 #include "core/persistence/project_id.h"
 #include "core/persistence/project_import_check.h"
+#include "core/persistence/project_index.h"
 #include "core/persistence/recent_project_entry.h"
 
 #include <QDateTime>
@@ -197,51 +198,8 @@ bool Storage::save_settings(const Json& settings, QString* error) const {
     return written.ok();
 }
 
-std::vector<ProjectDocument> Storage::get_all_projects() const {
-    std::vector<ProjectDocument> projects;
-    const QDir folder(projects_dir_);
-    if (!folder.exists()) {
-        LOG_WARNING(log_, "Projects folder does not exist: {}", projects_dir_);
-        return projects;
-    }
-    const QStringList names =
-        folder.entryList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
-    for (const QString& filename : names) {
-        try {
-            std::string error;
-            const std::optional<Json> data = json_io::read_file(folder.filePath(filename), &error);
-            if (!data) {
-                LOG_ERROR(log_, "Invalid JSON in project file: {} ({})", filename, error);
-                continue;
-            }
-            std::optional<ProjectDocument> project = ProjectDocument::from_json(*data);
-            if (!project) {
-                LOG_WARNING(log_, "Skipping project file that is not a JSON object: {}", filename);
-                continue;
-            }
-            if (project->id().is_null()) {
-                bool is_integer = false;
-                const qlonglong id = filename.chopped(5).toLongLong(&is_integer);
-                if (!is_integer) {
-                    LOG_WARNING(log_, "Skipping project with invalid ID: {}", filename);
-                    continue;
-                }
-                project->set("id", static_cast<std::int64_t>(id));
-                LOG_INFO(log_, "Fixed missing project ID for: {}", filename);
-            }
-            if (!project->contains("name")) {
-                project->set(
-                    "name",
-                    QStringLiteral("Unnamed Project %1").arg(project->id_text()).toStdString());
-                LOG_INFO(log_, "Added missing name for project: {}", filename);
-            }
-            projects.push_back(std::move(*project));
-        } catch (const std::exception& e) {
-            LOG_ERROR(log_, "Error loading project file {}: {}", filename, e.what());
-        }
-    }
-    LOG_INFO(log_, "Loaded {} projects", projects.size());
-    return projects;
+std::vector<ProjectSummary> Storage::get_project_summaries() const {
+    return ProjectIndex(projects_dir_, project_index_file(), log_).refresh();
 }
 
 std::optional<ProjectDocument> Storage::load_project(const Json& project_id) const {
@@ -342,6 +300,8 @@ bool Storage::save_project(ProjectDocument& project_data, QString* error) const 
         const FileWriteResult written = _atomic_write_text(*path, project_data.dump_text());
         if (!written)
             return refuse(written.message());
+        ProjectIndex(projects_dir_, project_index_file(), log_)
+            .record(*path, project_data.id(), project_data.card_fields());
         LOG_INFO(log_, "Project saved successfully: {}", stem);
         return true;
     } catch (const std::exception& e) {
@@ -490,7 +450,28 @@ std::optional<ProjectDocument> Storage::restore_backup(const QString& backup_pat
         LOG_ERROR(log_, "Invalid backup file, missing project ID: {}", backup_path);
         return std::nullopt;
     }
-    return save_project(*data);
+    // A damaged current file is kept aside rather than backed up: as a
+    // backup it would push the oldest good backup out.
+    const std::optional<QString> path = project_file_path((*data)["id"]);
+    QString kept;
+    if (path && QFileInfo::exists(*path)) {
+        const std::optional<Json> current = json_io::read_file(*path);
+        if (!current || !current->is_object()) {
+            kept = *path + ".damaged-" + file_stamp(QDateTime::currentDateTime());
+            QFile damaged(*path);
+            if (!damaged.rename(kept)) {
+                LOG_ERROR(log_,
+                          "Backup not restored: the damaged file {} could not be kept as {}: {}",
+                          *path, kept, damaged.errorString());
+                return std::nullopt;
+            }
+            LOG_WARNING(log_, "Damaged project file kept as: {}", kept);
+        }
+    }
+    std::optional<ProjectDocument> restored = save_project(*data);
+    if (!restored && !kept.isEmpty())
+        QFile::rename(kept, *path);
+    return restored;
 }
 
 FileWriteResult Storage::_atomic_write_json(const QString& file_path, const Json& data) const {

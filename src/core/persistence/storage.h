@@ -2,6 +2,7 @@
 
 #include "core/persistence/backup_info.h"
 #include "core/persistence/project_document.h"
+#include "core/persistence/project_summary.h"
 #include "core/support/json_io.h"
 #include "core/support/logger.h"
 
@@ -44,6 +45,8 @@ public:
     // epoch, or the next second whose file is free, so that a project created
     // within the same second never replaces another one's file.
     std::int64_t new_project_id() const;
+    // The index of what the project list shows (see ProjectIndex).
+    QString project_index_file() const { return app_dir_ + "/project_index.json"; }
     // `<projects folder>/<id>.json`, or nullopt for an id that cannot name a file.
     std::optional<QString> project_file_path(const Json& project_id) const;
 
@@ -83,11 +86,11 @@ public:
     // it may still hold can be recovered by hand.
     bool save_settings(const Json& settings, QString* error = nullptr) const;
 
-    // Every readable project file (hidden ones too: an older id such as
-    // ".plan" names one), in the folder's listing order, with a
-    // missing `id` taken from an integer file name and a missing `name`
-    // filled in (in memory only).
-    std::vector<ProjectDocument> get_all_projects() const;
+    // What the project list shows of every project file (hidden ones too: an
+    // older id such as ".plan" names one), in the folder's listing order,
+    // damaged files included. Only files that are new or changed since the
+    // last listing are read (see ProjectIndex).
+    std::vector<ProjectSummary> get_project_summaries() const;
     std::optional<ProjectDocument> load_project(const Json& project_id) const;
     // Loads a project file from any folder the same way; on failure `error`
     // gets a one-line reason.
@@ -118,7 +121,9 @@ public:
     // The project's backups, newest first.
     std::vector<BackupInfo> get_project_backups(const Json& project_id) const;
     // Saves a backup file's content as its project's current file (the
-    // current file is backed up first, so a restore can be undone).
+    // current file is backed up first, so a restore can be undone; a current
+    // file that cannot be read is kept beside it as
+    // `<id>.json.damaged-<YYYYmmdd_HHMMSS>` instead).
     std::optional<ProjectDocument> restore_backup(const QString& backup_path) const;
 
 private:

@@ -7,6 +7,7 @@
 #include "core/support/formatting.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace divuzez {
 
@@ -156,6 +157,31 @@ QString HTMLReportFormatter::render(const ReportData& data, const ReportConfig& 
     write_recommendations(out, data);
     write_closing(out);
     return out;
+}
+
+namespace {
+// Marks where render_parts cuts the page. Report data never produces it:
+// every "<" of a value is escaped.
+const QLatin1String PART_BREAK("<!--part break-->");
+const QLatin1String SPEAKER_TABLE_START(
+    "<table>\n<thead><tr><th>#</th><th>Model</th><th>Type</th><th>Power</th><th>Sensitivity</"
+    "th><th>Dispersion</th><th>Notes</th></tr></thead>\n<tbody>\n");
+} // namespace
+
+QStringList HTMLReportFormatter::render_parts(const ReportData& data, const ReportConfig& config,
+                                              int rows_per_part) const {
+    struct Reset {
+        const HTMLReportFormatter& formatter;
+        ~Reset() { formatter.part_rows_ = formatter.rows_in_part_ = 0; }
+    } reset{*this};
+    part_rows_ = std::max(rows_per_part, 1);
+    rows_in_part_ = 0;
+    QStringList parts = render(data, config).split(PART_BREAK);
+    QString head;
+    write_head(head, data);
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        parts[i].prepend(head);
+    return parts;
 }
 
 QString HTMLReportFormatter::page_title(const ReportData& data) const {
@@ -401,12 +427,14 @@ void HTMLReportFormatter::write_detailed_zone_analysis(QString& out, const Repor
 
 void HTMLReportFormatter::write_speaker_table(QString& out, const Json& speakers) const {
     subsection(out, "Speaker Details", "h4");
-    out += QLatin1String("<table>\n<thead><tr><th>#</th><th>Model</th><th>Type</th><th>Power</"
-                         "th><th>Sensitivity</th><th>Dispersion</th><th>Notes</th></tr></thead>\n"
-                         "<tbody>\n");
+    out += SPEAKER_TABLE_START;
     int number = 0;
     for (const auto& [id, speaker] : report_fields::object_or_empty(speakers).items()) {
         ++number;
+        if (part_rows_ > 0 && ++rows_in_part_ > part_rows_) {
+            out += QLatin1String("</tbody>\n</table>\n") + PART_BREAK + SPEAKER_TABLE_START;
+            rows_in_part_ = 1;
+        }
         const QString type = text_or(speaker, "type", "Unknown");
         const QString notes =
             is_pendant(speaker)

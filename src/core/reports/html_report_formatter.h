@@ -22,6 +22,12 @@ public:
 
     // The whole page.
     QString render(const ReportData& data, const ReportConfig& config) const;
+    // The page cut into documents of at most `rows_per_part` speaker rows
+    // (counted over all zones), for a printer whose memory grows with the
+    // document. Each part is a page of its own with the head and style
+    // sheet; a speaker table cut between parts goes on with its heading row.
+    QStringList render_parts(const ReportData& data, const ReportConfig& config,
+                             int rows_per_part) const;
 
 protected:
     HTMLReportFormatter(Logger logger, const std::string& class_name);
@@ -53,6 +59,12 @@ protected:
     static QString speaker_type_class(const QString& type);
     // A zone's name, or "Zone {fallback}".
     static QString zone_name(const Json& zone, const QString& fallback);
+
+private:
+    // Only while render_parts runs: the rows a part may hold (0: one page)
+    // and the rows written into the current part.
+    mutable int part_rows_ = 0;
+    mutable int rows_in_part_ = 0;
 };
 
 // The embedded style sheet of the HTML report.

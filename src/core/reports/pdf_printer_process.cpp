@@ -3,20 +3,37 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
+#include <algorithm>
 
 namespace divuzez {
 
 namespace {
 
-// Starting the web engine and printing a long report takes seconds; a helper
-// that has not finished by then is stuck.
-constexpr int HELPER_TIMEOUT_MS = 120000;
+// Starting the web engine takes a few seconds and every part of a report
+// (bounded in size, see PDFReportFormatter::ROWS_PER_PART) a few more; a
+// helper that has not finished within this allowance per part is stuck.
+constexpr int HELPER_START_MS = 60000;
+constexpr int HELPER_MS_PER_PART = 60000;
+
+// The helper's reason for a failure: the last line it wrote to its error
+// output (the web engine may write its own notes before it).
+QString last_line(const QByteArray& output) {
+    const QStringList lines =
+        QString::fromLocal8Bit(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const QString line = lines[i].trimmed();
+        if (!line.isEmpty())
+            return line;
+    }
+    return {};
+}
 
 // Runs the helper to its end inside a local event loop. False when it could
 // not start or did not finish in time (it is then killed).
-bool run_to_end(QProcess& helper, QString* error) {
+bool run_to_end(QProcess& helper, int timeout_ms, QString* error) {
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -33,7 +50,7 @@ bool run_to_end(QProcess& helper, QString* error) {
     });
     helper.start();
     if (helper.error() != QProcess::FailedToStart) {
-        deadline.start(HELPER_TIMEOUT_MS);
+        deadline.start(timeout_ms);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     if (helper.error() == QProcess::FailedToStart) {
@@ -44,29 +61,38 @@ bool run_to_end(QProcess& helper, QString* error) {
     if (timed_out) {
         helper.kill();
         helper.waitForFinished();
-        *error = QStringLiteral("the PDF printer did not finish");
+        *error =
+            QStringLiteral("the PDF printer did not finish within %1 s").arg(timeout_ms / 1000);
         return false;
     }
     return true;
 }
 
-bool print(const QString& html_path, const QString& pdf_path, const QPageLayout& layout,
+bool print(const QStringList& html_paths, const QString& pdf_path, const QPageLayout& layout,
            QString* error) {
     const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
     QProcess helper;
     helper.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath(PDF_PRINTER_PROGRAM));
-    helper.setArguments({html_path, pdf_path, QString::number(margins.left()),
-                         QString::number(margins.top()), QString::number(margins.right()),
-                         QString::number(margins.bottom())});
+    // Absolute paths only: the web engine reads its own switches from the
+    // command line, and a path given as "--name.pdf" must not become one.
+    QStringList paths;
+    for (const QString& path : html_paths + QStringList{pdf_path})
+        paths << QFileInfo(path).absoluteFilePath();
+    helper.setArguments(
+        paths + QStringList{QString::number(margins.left()), QString::number(margins.top()),
+                            QString::number(margins.right()), QString::number(margins.bottom())});
     // The printer never shows a window, whatever screen this program uses.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     helper.setProcessEnvironment(environment);
     helper.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    if (!run_to_end(helper, error))
+    const int timeout_ms =
+        HELPER_START_MS +
+        HELPER_MS_PER_PART * static_cast<int>(std::max<qsizetype>(html_paths.size(), 1));
+    if (!run_to_end(helper, timeout_ms, error))
         return false;
     if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0) {
-        const QString reason = QString::fromLocal8Bit(helper.readAllStandardError()).trimmed();
+        const QString reason = last_line(helper.readAllStandardError());
         *error = reason.isEmpty() ? QStringLiteral("the PDF printer failed") : reason;
         return false;
     }

@@ -1,5 +1,7 @@
 #include "core/reports/pdf_report_formatter.h"
 
+#include "core/support/atomic_file.h"
+
 #include <QFile>
 #include <QMarginsF>
 #include <QPageSize>
@@ -28,32 +30,43 @@ ReportGenerationResult PDFReportFormatter::generate(const ReportData& data,
                                                     const std::optional<ReportConfig>& config) {
     const ReportConfig settings = config_or_defaults(config);
     const QStringList warnings = validate_data(data);
-    const QString temp_html = file_path + QStringLiteral(".temp.html");
+    QStringList html_paths;
+    const auto remove_html = [&html_paths] {
+        for (const QString& path : html_paths)
+            QFile::remove(path);
+    };
     try {
-        const ReportGenerationResult html = html_formatter_->generate(data, temp_html, settings);
-        if (!html.success) {
-            QFile::remove(temp_html);
-            return failure_result(QStringLiteral("Failed to generate HTML for PDF conversion: %1")
-                                      .arg(html.error_message.value_or(QString())),
-                                  warnings);
+        const QStringList parts = html_formatter_->render_parts(data, settings, ROWS_PER_PART);
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const QString path = i == 0 ? file_path + QStringLiteral(".temp.html")
+                                        : file_path + QStringLiteral(".temp-%1.html").arg(i + 1);
+            const FileWriteResult written = atomic_file::write(path, parts[i].toUtf8());
+            if (!written) {
+                remove_html();
+                return failure_result(
+                    QStringLiteral("Failed to generate HTML for PDF conversion: %1")
+                        .arg(written.message()),
+                    warnings);
+            }
+            html_paths << path;
         }
         QString error;
-        const bool converted = convert_html_to_pdf(temp_html, file_path, settings, &error);
-        QFile::remove(temp_html);
+        const bool converted = convert_html_to_pdf(html_paths, file_path, settings, &error);
+        remove_html();
         if (!converted)
             return failure_result(QStringLiteral("Failed to convert HTML to PDF: %1").arg(error),
                                   warnings);
-        LOG_INFO(logger(), "PDF report generated: {}", file_path);
+        LOG_INFO(logger(), "PDF report generated: {} ({} parts)", file_path, html_paths.size());
         return success_result(file_path, warnings);
     } catch (const std::exception& e) {
-        QFile::remove(temp_html);
+        remove_html();
         const QString message = QStringLiteral("Error generating PDF report: %1").arg(e.what());
         LOG_ERROR(logger(), "{}", message);
         return failure_result(message, warnings);
     }
 }
 
-bool PDFReportFormatter::convert_html_to_pdf(const QString& html_path, const QString& pdf_path,
+bool PDFReportFormatter::convert_html_to_pdf(const QStringList& html_paths, const QString& pdf_path,
                                              const ReportConfig& config, QString* error) const {
     const int margin = std::clamp(config.page_margins, 0, MAX_MARGIN_MM);
     if (margin != config.page_margins)
@@ -63,11 +76,15 @@ bool PDFReportFormatter::convert_html_to_pdf(const QString& html_path, const QSt
     // bearing on it.
     const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                              QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter);
-    QString reason; // the printer logs it too
-    const bool printed = print_(html_path, pdf_path, layout, &reason);
-    if (!printed && error)
+    QString reason;
+    if (print_(html_paths, pdf_path, layout, &reason))
+        return true;
+    if (reason.isEmpty())
+        reason = QStringLiteral("the PDF printer gave no reason");
+    LOG_ERROR(logger(), "PDF printing failed: {}", reason);
+    if (error)
         *error = reason;
-    return printed;
+    return false;
 }
 
 } // namespace divuzez

@@ -2,6 +2,7 @@
 
 #include "core/geometry/scale_manager.h"
 #include "core/rendering/measurement_renderer.h"
+#include "core/rendering/picture_encoder.h"
 #include "core/rendering/snapshot_renderer.h"
 #include "core/rendering/spl_renderer.h"
 #include "core/rendering/viewport_manager.h"
@@ -9,6 +10,7 @@
 #include "core/support/formatting.h"
 
 #include <QPixmap>
+#include <deque>
 
 namespace divuzez {
 
@@ -131,21 +133,25 @@ void VisualReportFormatter::write_thumbnail_grid(QString& out, const ReportData&
     for (const Json& zone : report_fields::zones_of(data.zones_data))
         zones << ZoneRecord(zone);
     const Json& layout = report_fields::object_or_empty(data.speaker_layout);
-    const std::map<QString, QImage> thumbnails =
+    std::map<QString, QImage> thumbnails =
         SnapshotRenderer(*pictures_->scale_manager)
             .capture_all_zones_thumbnails(zones, layout,
                                           report_fields::object_or_empty(data.obstruction_layout),
-                                          floor_plan());
+                                          floor_plan(), THUMBNAIL_SIZE);
+    PictureEncoder encoder;
+    std::map<QString, size_t> encoded;
+    for (auto& [id, picture] : thumbnails)
+        encoded[id] = encoder.add(std::move(picture));
     QString items;
     for (const Json& zone : report_fields::zones_of(data.zones_data)) {
         const QString id = report_fields::zone_id_text(zone);
         if (!layout.contains(id.toStdString()))
             continue;
         const QString name = escape_html(zone_name(zone, id));
-        const auto thumbnail = thumbnails.find(id);
-        const QString url = thumbnail == thumbnails.end() || !drawable(zone)
+        const auto thumbnail = encoded.find(id);
+        const QString url = thumbnail == encoded.end() || !drawable(zone)
                                 ? QString()
-                                : SnapshotRenderer::pixmap_to_base64(thumbnail->second);
+                                : encoder.result(thumbnail->second);
         if (url.isEmpty()) {
             items += QLatin1String("<div class=\"thumbnail-item\">\n") + picture_not_drawn(name) +
                      QLatin1String("</div>\n");
@@ -168,40 +174,59 @@ void VisualReportFormatter::write_visual_zone_analysis(QString& out, const Repor
     const Json& layout = report_fields::object_or_empty(data.speaker_layout);
     const Json& obstruction_layout = report_fields::object_or_empty(data.obstruction_layout);
     out += QLatin1String("<h2>Detailed Zone Analysis</h2>\n");
+    // The text after each snapshot waits for the snapshot's encoding, which
+    // runs while the next zones are drawn and written.
+    PictureEncoder encoder;
+    struct Snapshot {
+        std::optional<size_t> picture; // none: the zone has nothing to draw
+        QString name;
+    };
+    std::deque<std::pair<Snapshot, QString>> after_snapshots;
+    QString* text = &out;
     for (const Json& zone : report_fields::zones_of(data.zones_data)) {
         const QString id = report_fields::zone_id_text(zone);
         const Json& speakers = report_fields::zone_speakers(layout, id);
         if (speakers.empty())
             continue;
         const QString name = escape_html(zone_name(zone, id));
-        out += QLatin1String("<div class=\"zone-section\">\n<h3 class=\"zone-title\">") + name +
-               QLatin1String("</h3>\n");
+        *text += QLatin1String("<div class=\"zone-section\">\n<h3 class=\"zone-title\">") + name +
+                 QLatin1String("</h3>\n");
         if (config.include_snapshots) {
-            const QString url =
-                drawable(zone)
-                    ? SnapshotRenderer::pixmap_to_base64(zone_snapshot(
-                          zone, speakers, report_fields::zone_speakers(obstruction_layout, id)))
-                    : QString();
-            if (url.isEmpty())
-                out += picture_not_drawn(name);
-            else
-                out += QStringLiteral("<div class=\"zone-snapshot\">\n<img class=\"zone-image\" "
-                                      "src=\"%1\" alt=\"%2 Layout\">\n</div>\n")
-                           .arg(url, name);
+            std::optional<size_t> picture;
+            if (drawable(zone))
+                picture = encoder.add(zone_snapshot(
+                    zone, speakers, report_fields::zone_speakers(obstruction_layout, id)));
+            after_snapshots.emplace_back(Snapshot{picture, name}, QString());
+            text = &after_snapshots.back().second;
         }
-        write_zone_properties(out, zone);
-        write_sound_level(out, zone, speakers);
-        write_speaker_table(out, speakers);
+        QString& zone_text = *text;
+        write_zone_properties(zone_text, zone);
+        write_sound_level(zone_text, zone, speakers);
+        write_speaker_table(zone_text, speakers);
         if (config.include_measurements) {
             std::optional<SpacingSummary> spacing =
                 measured_spacing(*pictures_->scale_manager, speakers);
             if (!spacing)
                 spacing = SpacingSummary::of_zone(speakers, data.zones_data);
-            write_spacing_block(out, spacing);
+            write_spacing_block(zone_text, spacing);
         }
-        out += QLatin1String("</div>\n");
+        zone_text += QLatin1String("</div>\n");
         if (config.on_progress)
             config.on_progress();
+    }
+    for (const auto& [snapshot, following] : after_snapshots) {
+        const QString url = snapshot.picture ? encoder.result(*snapshot.picture) : QString();
+        if (url.isEmpty())
+            out += picture_not_drawn(snapshot.name);
+        else
+            out += QStringLiteral("<div class=\"zone-snapshot\">\n<img class=\"zone-image\" "
+                                  "src=\"%1\" width=\"%2\" height=\"%3\" alt=\"%4 Layout\">\n"
+                                  "</div>\n")
+                       .arg(url)
+                       .arg(SNAPSHOT_WIDTH)
+                       .arg(SNAPSHOT_HEIGHT)
+                       .arg(snapshot.name);
+        out += following;
     }
 }
 

@@ -22,12 +22,18 @@ struct ReportPictureSource {
 // thumbnails and, per zone, a snapshot with its speakers and obstructions, a
 // properties block, the predicted sound level figures and the spacing
 // analysis; pictures are embedded as PNG data URLs so the file stays
-// self-contained. Reports without speakers come out as the zones form under
-// this report's title.
+// self-contained. The pictures are drawn one after another and encoded on
+// every core while the next are drawn. Reports without speakers come out as
+// the zones form under this report's title.
 class VisualReportFormatter : public HTMLReportFormatter {
 public:
-    static constexpr int SNAPSHOT_WIDTH = 1400;
-    static constexpr int SNAPSHOT_HEIGHT = 1000;
+    // Pictures are drawn at the size the page shows them, no larger: a
+    // snapshot fills the content width of the page (1,200 px less the
+    // paddings and borders around it), a thumbnail the 200 px high box of its
+    // grid cell.
+    static constexpr int SNAPSHOT_WIDTH = 1098;
+    static constexpr int SNAPSHOT_HEIGHT = 784;
+    static constexpr int THUMBNAIL_SIZE = 200;
 
     // Without a picture source the report is written without pictures.
     explicit VisualReportFormatter(std::optional<ReportPictureSource> pictures = std::nullopt,

@@ -8,11 +8,13 @@
 #include "ui/styles/spacing.h"
 #include "ui/styles/typography.h"
 
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace divuzez {
@@ -100,6 +102,32 @@ ProjectItemWidget::ProjectItemWidget(const Json& project, QWidget* parent)
     column->addLayout(dates);
     column->addStretch();
     row->addLayout(column, 1);
+}
+
+ProjectItemWidget* ProjectItemWidget::damaged(const ProjectSummary& summary, QWidget* parent) {
+    Json shown = Json::object();
+    shown["id"] = summary.id;
+    shown["name"] = QFileInfo(summary.file_path).fileName().toStdString();
+    const QString reason = tr("Cannot be opened: %1").arg(summary.damage.value_or(QString()));
+    shown["description"] = reason.toStdString();
+    auto* row = new ProjectItemWidget(shown, parent);
+    auto* badge = new QLabel(tr("Damaged"), row);
+    badge->setObjectName(QStringLiteral("item_damaged"));
+    badge->setStyleSheet(QStringLiteral("color: %1; font-weight: %2; background: transparent;")
+                             .arg(Colors::ERROR)
+                             .arg(Typography::FONT_WEIGHT_SEMIBOLD));
+    row->findChild<QLabel*>(QStringLiteral("item_description"))->setToolTip(reason);
+    auto* restore = new QPushButton(tr("Restore from Backup\u2026"), row);
+    restore->setObjectName(QStringLiteral("item_restore"));
+    auto* actions = new QVBoxLayout();
+    actions->setSpacing(Spacing::XS);
+    actions->addWidget(badge, 0, Qt::AlignRight);
+    actions->addWidget(restore);
+    actions->addStretch();
+    static_cast<QHBoxLayout*>(row->layout())->addLayout(actions);
+    const QString id = summary.id_text();
+    connect(restore, &QPushButton::clicked, row, [row, id] { emit row->restore_requested(id); });
+    return row;
 }
 
 QLabel* ProjectItemWidget::build_thumbnail(const Json& project) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/persistence/project_summary.h"
 #include "core/support/json_io.h"
 
 #include <QFrame>
@@ -10,12 +11,16 @@ namespace divuzez {
 
 class ThumbnailGenerator;
 
-// One row of the project list: thumbnail, name, short description and dates.
+// One row of the project list: thumbnail, name, short description and dates,
+// or for a damaged file its name, the reason and a restore button.
 class ProjectItemWidget : public QFrame {
     Q_OBJECT
 
 public:
     explicit ProjectItemWidget(const Json& project, QWidget* parent = nullptr);
+    // The row of a project file that cannot be read: its file name, why it
+    // cannot be read, and "Restore from Backup…".
+    static ProjectItemWidget* damaged(const ProjectSummary& summary, QWidget* parent = nullptr);
 
     QString project_id() const { return project_id_; }
 
@@ -25,6 +30,8 @@ public:
 
 signals:
     void clicked(const QString& project_id);
+    // "Restore from Backup…" of a damaged row was pressed.
+    void restore_requested(const QString& project_id);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -5,6 +5,7 @@
 #include "core/persistence/storage.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/project_dialog_style.h"
+#include "ui/dialogs/project_fields.h"
 #include "ui/projects/empty_library_widget.h"
 #include "ui/projects/project_details_widget.h"
 #include "ui/projects/project_item_widget.h"
@@ -13,6 +14,7 @@
 #include "ui/styles/colors.h"
 #include "ui/styles/spacing.h"
 
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -154,28 +156,40 @@ void ProjectTab::update_empty_state() {
 
 void ProjectTab::load_projects() {
     list_->clear();
-    for (const ProjectDocument& project : storage_.get_all_projects()) {
-        const Json json = project.to_json();
-        const QString id = project.id_text();
+    summaries_.clear();
+    for (ProjectSummary& summary : storage_.get_project_summaries()) {
+        const QString id = summary.id_text();
         if (id.isEmpty()) {
-            LOG_WARNING(log_, "Skipping project without id: {}", project.name());
+            LOG_WARNING(log_, "Skipping project without id: {}", summary.file_path);
             continue;
         }
         auto* item = new QListWidgetItem(list_);
         item->setData(Qt::UserRole, id);
         try {
-            auto* row = new ProjectItemWidget(json);
+            auto* row = summary.is_damaged() ? ProjectItemWidget::damaged(summary)
+                                             : new ProjectItemWidget(summary.row_fields());
             item->setSizeHint(row->sizeHint());
             list_->setItemWidget(item, row);
             connect(row, &ProjectItemWidget::clicked, this,
                     [this](const QString& project_id) { select_project_by_id(project_id); });
+            connect(row, &ProjectItemWidget::restore_requested, this,
+                    &ProjectTab::restore_from_backup);
         } catch (const std::exception& e) {
             // A plain row still lets the user select, open, export or delete it.
             LOG_ERROR(log_, "Cannot describe project {} in the list: {}", id, e.what());
             item->setText(tr("Project %1").arg(id));
         }
+        summaries_.insert_or_assign(id, std::move(summary));
     }
     LOG_DEBUG(log_, "Project list shows {} projects", list_->count());
+}
+
+void ProjectTab::refresh_keeping_selection() {
+    const QString id = current_project_id_;
+    load_projects();
+    if (!id.isEmpty() && summaries_.count(id) > 0) {
+        select_project_by_id(id);
+    }
 }
 
 bool ProjectTab::select_project_by_id(const QString& project_id) {
@@ -193,6 +207,28 @@ bool ProjectTab::select_project_by_id(const QString& project_id) {
     return false;
 }
 
+const ProjectSummary* ProjectTab::current_summary(const QString& project_id) {
+    const auto it = summaries_.find(project_id);
+    if (it == summaries_.end()) {
+        return nullptr;
+    }
+    ProjectSummary& summary = it->second;
+    if (!summary.is_current()) {
+        // Written by another program since the list was built: read it again
+        // (or lose it), and rebuild the list once control returns to the
+        // event loop so that its row agrees.
+        LOG_INFO(log_, "Project {} changed on disk; refreshing the list", project_id);
+        std::optional<ProjectSummary> fresh = ProjectSummary::read(summary.file_path);
+        QTimer::singleShot(0, this, &ProjectTab::refresh_keeping_selection);
+        if (!QFileInfo::exists(summary.file_path) || !fresh || fresh->id_text() != project_id) {
+            summaries_.erase(it);
+            return nullptr;
+        }
+        summary = std::move(*fresh);
+    }
+    return &summary;
+}
+
 void ProjectTab::on_project_selected() {
     const QList<QListWidgetItem*> selected = list_->selectedItems();
     if (selected.isEmpty()) {
@@ -200,34 +236,34 @@ void ProjectTab::on_project_selected() {
         return;
     }
     const QString id = selected.first()->data(Qt::UserRole).toString();
-    const std::optional<ProjectDocument> project = storage_.load_project(Json(id.toStdString()));
-    if (!project) {
-        // The file went away (or became unreadable) after the list was built.
-        // Show nothing rather than another project's details under this row,
-        // and rebuild the list once control returns to the event loop.
-        LOG_WARNING(log_, "Cannot preview project {}; refreshing the list", id);
+    const ProjectSummary* summary = current_summary(id);
+    if (summary == nullptr) {
+        // The file went away after the list was built. Show nothing rather
+        // than another project's details under this row.
+        LOG_WARNING(log_, "Cannot preview project {}", id);
         show_nothing();
-        QTimer::singleShot(0, this, &ProjectTab::load_projects);
         return;
     }
-    show_details(*project, id);
+    show_details(*summary);
 }
 
 bool ProjectTab::load_project_data(const QString& project_id) {
-    const std::optional<ProjectDocument> project =
-        project_id.isEmpty() ? std::nullopt : storage_.load_project(Json(project_id.toStdString()));
-    if (!project) {
+    const ProjectSummary* summary = current_summary(project_id);
+    if (summary == nullptr || summary->is_damaged()) {
         show_error(tr("Failed to load project %1").arg(project_id));
         return false;
     }
-    show_details(*project, project_id);
-    const QString name = project->name().isEmpty() ? tr("Unnamed Project") : project->name();
+    show_details(*summary);
+    QString name = project_fields::text_value(summary->fields, "name");
+    if (name.isEmpty()) {
+        name = tr("Unnamed Project");
+    }
     emit project_selected(project_id, name);
     return true;
 }
 
 bool ProjectTab::load_project(const QString& project_id) {
-    if (project_id.isEmpty() || !storage_.load_project(Json(project_id.toStdString()))) {
+    if (project_id.isEmpty()) {
         return false;
     }
     if (!select_project_by_id(project_id)) {
@@ -257,15 +293,24 @@ void ProjectTab::on_item_double_clicked(QListWidgetItem* item) {
     on_open_in_editor();
 }
 
-void ProjectTab::show_details(const ProjectDocument& project, const QString& project_id) {
+void ProjectTab::show_details(const ProjectSummary& summary) {
+    const QString project_id = summary.id_text();
+    current_project_id_ = project_id;
+    if (summary.is_damaged()) {
+        // Only deleting applies to a file that cannot be read; its row
+        // offers the restore.
+        set_project_buttons_enabled(false);
+        delete_button_->setEnabled(true);
+        details_->show_placeholder();
+        return;
+    }
     try {
-        details_->show_project(project.to_json());
+        details_->show_project(summary.fields);
     } catch (const std::exception& e) {
         LOG_ERROR(log_, "Cannot show the details of project {}: {}", project_id, e.what());
         details_->show_placeholder();
     }
     set_project_buttons_enabled(true);
-    current_project_id_ = project_id;
 }
 
 void ProjectTab::show_nothing() {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/persistence/project_summary.h"
 #include "core/support/json_io.h"
 #include "core/support/logger.h"
 
 #include <QString>
 #include <QWidget>
+#include <map>
 
 class QFrame;
 class QListWidget;
@@ -23,7 +25,10 @@ class Storage;
 
 // The project browser page: every project file in a list with thumbnails,
 // the selected project's details, and the project-level actions (new,
-// import, delete, open in the editor, edit details, export).
+// import, delete, open in the editor, edit details, export). The list and the
+// details come from the library's summaries (Storage::get_project_summaries),
+// never from the designs; a file that cannot be read is listed as damaged
+// with a way to restore one of its backups.
 //
 // Opening a project in the editor goes through the main window, which
 // prompts about unsaved changes: the page emits open_project_requested and
@@ -92,7 +97,15 @@ private:
     void build_ui();
     void on_project_selected();
     void on_item_double_clicked(QListWidgetItem* item);
-    void show_details(const ProjectDocument& project, const QString& project_id);
+    void show_details(const ProjectSummary& summary);
+    // Rebuilds the list and selects the project shown before, when it is
+    // still listed.
+    void refresh_keeping_selection();
+    // The listed summary of a project, read again when its file changed
+    // since the list was built; null when the file is gone.
+    const ProjectSummary* current_summary(const QString& project_id);
+    // "Restore from Backup…" of a damaged project's row.
+    void restore_from_backup(const QString& project_id);
     void show_nothing();
     void set_project_buttons_enabled(bool enabled);
     bool is_open_project(const QString& project_id) const;
@@ -106,6 +119,9 @@ private:
     Storage& storage_;
     ProjectManager& project_manager_;
     QString current_project_id_;
+    // What the list rows show, by project id: the details panel shows a
+    // project from here, without reading its file.
+    std::map<QString, ProjectSummary> summaries_;
     QListWidget* list_ = nullptr;
     QStackedWidget* list_stack_ = nullptr;
     EmptyLibraryWidget* empty_library_ = nullptr;

@@ -1,4 +1,5 @@
-// The page's project-level actions: new, edit details, import, delete, export.
+// The page's project-level actions: new, edit details, import, delete, export,
+// and restoring a damaged project from one of its backups.
 
 #include "core/document/project_manager.h"
 #include "core/persistence/project_import_check.h"
@@ -8,6 +9,7 @@
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/dialogs/file_chooser.h"
+#include "ui/dialogs/input_prompt.h"
 #include "ui/dialogs/project_dialog.h"
 #include "ui/projects/project_details_format.h"
 #include "ui/projects/project_tab.h"
@@ -214,6 +216,36 @@ void ProjectTab::on_export_project() {
     }
     LOG_INFO(log_, "Project {} exported to {}", id, path);
     AlertDialog::show_info(this, tr("Success"), tr("Project exported to:\n%1").arg(path));
+}
+
+void ProjectTab::restore_from_backup(const QString& project_id) {
+    const std::vector<BackupInfo> backups =
+        storage_.get_project_backups(Json(project_id.toStdString()));
+    if (backups.empty()) {
+        AlertDialog::show_info(this, tr("Restore from Backup"),
+                               tr("There are no backups of this project."));
+        return;
+    }
+    QStringList times;
+    for (const BackupInfo& backup : backups) {
+        times << backup.readable_time;
+    }
+    const std::optional<QString> chosen =
+        InputPrompt::get_item(this, tr("Restore from Backup"),
+                              tr("The project file cannot be read. Restore the backup of:"), times);
+    const qsizetype index = chosen ? times.indexOf(*chosen) : -1;
+    if (index < 0) {
+        return;
+    }
+    const QString& path = backups[static_cast<size_t>(index)].path;
+    const std::optional<ProjectDocument> restored = storage_.restore_backup(path);
+    if (!restored) {
+        show_error(tr("Failed to restore the backup of %1").arg(*chosen));
+        return;
+    }
+    LOG_INFO(log_, "Project {} restored from backup {}", project_id, path);
+    load_projects();
+    select_project_by_id(restored->id_text());
 }
 
 } // namespace divuzez

@@ -164,7 +164,7 @@ void TestProjectManager::creations_within_one_second_get_distinct_ids() {
     QVERIFY(first && second);
     QVERIFY(first->id_text() != second->id_text());
     QCOMPARE(storage_->load_project(first->id())->name(), QString("A"));
-    QCOMPARE(storage_->get_all_projects().size(), size_t(2));
+    QCOMPARE(storage_->get_project_summaries().size(), size_t(2));
 }
 
 void TestProjectManager::load_clears_flags_and_loads_scale() {

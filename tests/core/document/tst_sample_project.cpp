@@ -199,7 +199,7 @@ private slots:
         }
         QCOMPARE(file_bytes(sample_project::shipped_file()), shipped);
         QCOMPARE(file_bytes(*storage->project_file_path(Json(now))), taken);
-        QCOMPARE(int(storage->get_all_projects().size()), 4);
+        QCOMPARE(int(storage->get_project_summaries().size()), 4);
     }
 
     // A library folder that cannot be written (here a file stands in its

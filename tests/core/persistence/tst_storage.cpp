@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
@@ -134,8 +135,9 @@ private slots:
     void backup_after_pruning_in_one_second_lists_first();
     void backup_listing_reads_names();
     void listing_repairs_in_memory_only();
-    void listing_skips_broken_files_data();
-    void listing_skips_broken_files();
+    void listing_shows_broken_files_as_damaged_data();
+    void listing_shows_broken_files_as_damaged();
+    void listing_reads_only_changed_files();
     void load_skips_broken_files_data();
     void load_skips_broken_files();
     void load_adds_version_in_memory_only();
@@ -148,6 +150,8 @@ private slots:
     void delete_keeps_backups_and_assets();
     void delete_without_backup_keeps_the_file();
     void restore_backup_is_undoable();
+    void restore_over_damaged_file_keeps_it_aside_data();
+    void restore_over_damaged_file_keeps_it_aside();
     void restore_refuses_bad_backups_data();
     void restore_refuses_bad_backups();
     void copy_background_data();
@@ -401,8 +405,8 @@ void TestStorage::existing_unsafe_ids_still_list_and_open() {
                                            project(id.toStdString(), "Kept " + id.toStdString()),
                                            json_io::TextMode::AsciiEscaped));
     QStringList listed;
-    for (const ProjectDocument& listed_project : storage_->get_all_projects())
-        listed << listed_project.id_text();
+    for (const ProjectSummary& summary : storage_->get_project_summaries())
+        listed << summary.id_text();
     listed.sort();
     QStringList expected = ids;
     expected.sort();
@@ -561,34 +565,86 @@ void TestStorage::listing_repairs_in_memory_only() {
     write_bytes(dir + "/55.json.tmp", "{}");
     QVERIFY(storage_->save_project(project("text-id", "Named")));
 
-    const auto projects = storage_->get_all_projects();
+    const auto projects = storage_->get_project_summaries();
     QCOMPARE(projects.size(), size_t(2));
-    for (const ProjectDocument& doc : projects) {
-        if (doc.id_text() == "1700000000") {
-            QVERIFY(doc.id().is_number_integer());
-            QCOMPARE(doc.name(), QString("Unnamed Project 1700000000"));
+    for (const ProjectSummary& summary : projects) {
+        QVERIFY(!summary.is_damaged());
+        const QString name =
+            QString::fromStdString(summary.row_fields()["name"].get<std::string>());
+        if (summary.id_text() == "1700000000") {
+            QVERIFY(summary.id.is_number_integer());
+            QCOMPARE(name, QString("Unnamed Project 1700000000"));
         } else {
-            QCOMPARE(doc.name(), QString("Named"));
+            QCOMPARE(name, QString("Named"));
         }
     }
     QCOMPARE(read_bytes(dir + "/1700000000.json"), without_id);
 }
 
-void TestStorage::listing_skips_broken_files_data() {
+void TestStorage::listing_shows_broken_files_as_damaged_data() {
     add_broken_file_rows();
 }
 
-void TestStorage::listing_skips_broken_files() {
+void TestStorage::listing_shows_broken_files_as_damaged() {
     QFETCH(QByteArray, content);
     QVERIFY(storage_->save_project(project(1, "Good")));
     const QString broken = storage_->projects_dir() + "/2.json";
     write_bytes(broken, content);
-    const auto projects = storage_->get_all_projects();
-    QCOMPARE(projects.size(), size_t(1));
-    QCOMPARE(projects[0].name(), QString("Good"));
+    for (int listing = 0; listing < 2; ++listing) { // read, then from the index
+        std::vector<ProjectSummary> projects = storage_->get_project_summaries();
+        QCOMPARE(projects.size(), size_t(2));
+        std::sort(projects.begin(), projects.end(),
+                  [](const auto& a, const auto& b) { return a.id_text() < b.id_text(); });
+        QVERIFY(!projects[0].is_damaged());
+        QCOMPARE(projects[0].fields["name"], Json("Good"));
+        QVERIFY(projects[1].is_damaged());
+        QCOMPARE(projects[1].id_text(), QString("2"));
+        QVERIFY(!projects[1].damage->isEmpty());
+        if (content.isEmpty())
+            QCOMPARE(*projects[1].damage, QString("the file is empty"));
+    }
     QCOMPARE(read_bytes(broken), content);
 }
 
+// The list is read from the index while a file keeps its size and time, and
+// from the file once either changed; a save records its own summary.
+void TestStorage::listing_reads_only_changed_files() {
+    const QString path = storage_->projects_dir() + "/7.json";
+    const auto listed_name = [this] {
+        const std::vector<ProjectSummary> projects = storage_->get_project_summaries();
+        return projects.size() == 1 ? projects[0].fields.value("name", Json()) : Json("?");
+    };
+    Json data = project(7, "Alpha");
+    data["zones_data"] = Json{{"zones", Json::array({Json{{"id", 1}}})}};
+    QVERIFY(storage_->save_project(data));
+    const QByteArray saved = read_bytes(path);
+    const QDateTime time = QFileInfo(path).lastModified();
+
+    // Same size and time: the index answers, the file is not read.
+    QByteArray same_size = saved;
+    same_size.replace("Alpha", "Omega");
+    write_bytes(path, same_size);
+    set_modified(path, time);
+    QCOMPARE(listed_name(), Json("Alpha"));
+
+    // A new time, or a new size, is read.
+    set_modified(path, time.addSecs(5));
+    QCOMPARE(listed_name(), Json("Omega"));
+    QByteArray longer = saved;
+    longer.replace("Alpha", "Alphabet");
+    write_bytes(path, longer);
+    set_modified(path, time.addSecs(5));
+    QCOMPARE(listed_name(), Json("Alphabet"));
+
+    // An unreadable index is rebuilt from the files.
+    write_bytes(storage_->project_index_file(), "{broken");
+    QCOMPARE(listed_name(), Json("Alphabet"));
+
+    // The summary keeps the details and leaves the design out.
+    const ProjectSummary summary = storage_->get_project_summaries().at(0);
+    QVERIFY(summary.fields.contains("version"));
+    QVERIFY(!summary.fields.contains("zones_data"));
+}
 void TestStorage::load_skips_broken_files_data() {
     add_broken_file_rows();
 }
@@ -728,6 +784,33 @@ void TestStorage::restore_backup_is_undoable() {
     const auto backups = storage_->get_project_backups(30);
     QCOMPARE(backups.size(), size_t(2));
     QCOMPARE((*json_io::read_file(backups[0].path))["version"].get<int>(), 2);
+}
+
+void TestStorage::restore_over_damaged_file_keeps_it_aside_data() {
+    add_broken_file_rows();
+}
+
+// The damaged file is neither lost nor made a backup that would push the
+// oldest good one out.
+void TestStorage::restore_over_damaged_file_keeps_it_aside() {
+    QFETCH(QByteArray, content);
+    for (int version = 1; version <= Storage::MAX_BACKUPS_PER_PROJECT + 1; ++version)
+        QVERIFY(storage_->save_project(project(31, "P", version)));
+    const QString path = storage_->projects_dir() + "/31.json";
+    write_bytes(path, content);
+    const std::vector<BackupInfo> before = storage_->get_project_backups(31);
+    QCOMPARE(before.size(), size_t(Storage::MAX_BACKUPS_PER_PROJECT));
+
+    QVERIFY(storage_->restore_backup(before.back().path));
+    QCOMPARE((*storage_->load_project(31)).value("version"), Json(1));
+    QCOMPARE(storage_->get_project_backups(31).size(), before.size());
+    QCOMPARE(storage_->get_project_backups(31).back().path, before.back().path);
+    const QStringList kept = QDir(storage_->projects_dir()).entryList({"31.json.damaged-*"});
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(read_bytes(storage_->projects_dir() + "/" + kept[0]), content);
+    const std::vector<ProjectSummary> listed = storage_->get_project_summaries();
+    QCOMPARE(listed.size(), size_t(1));
+    QVERIFY(!listed[0].is_damaged());
 }
 
 void TestStorage::restore_refuses_bad_backups_data() {

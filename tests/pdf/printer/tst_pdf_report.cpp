@@ -1,3 +1,4 @@
+#include "core/reports/pdf_printer_process.h"
 #include "core/reports/report_test_data.h"
 #include "core/support/atomic_file.h"
 #include "pdf/html_to_pdf_converter.h"
@@ -6,6 +7,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -93,7 +95,7 @@ private slots:
         old.write("old");
         old.close();
         QVERIFY(!PDFReportFormatter(print_with_web_engine())
-                     .convert_html_to_pdf(dir.filePath("missing.html"), pdf, ReportConfig()));
+                     .convert_html_to_pdf({dir.filePath("missing.html")}, pdf, ReportConfig()));
         QCOMPARE(test::read_text(pdf), "old");
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
     }
@@ -119,13 +121,76 @@ private slots:
         QString error;
         const HtmlToPdfConverter impatient(get_logger("test"), 1);
         QVERIFY(!impatient.convert(
-            html, dir.filePath("out.pdf"),
+            {html}, dir.filePath("out.pdf"),
             QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), &error));
         QVERIFY2(error.startsWith("printing did not finish"), qPrintable(error));
         QVERIFY(!QFile::exists(dir.filePath("out.pdf")));
         // The engine is still usable afterwards.
         QVERIFY(PDFReportFormatter(print_with_web_engine())
-                    .convert_html_to_pdf(html, dir.filePath("out.pdf"), ReportConfig()));
+                    .convert_html_to_pdf({html}, dir.filePath("out.pdf"), ReportConfig()));
+    }
+
+    // A report longer than one part is printed in parts and joined: every
+    // speaker row is in the one file, and no part is left beside it.
+    void long_report_prints_in_parts() {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext is not installed");
+        ReportData data = test::sample_report();
+        Json speakers = Json::object();
+        const int count = 2 * PDFReportFormatter::ROWS_PER_PART + 7;
+        for (int i = 0; i < count; ++i) {
+            const std::string id = "s-" + std::to_string(i);
+            speakers[id] = test::speaker(id.c_str(), i * 10.0, 0);
+        }
+        data.speaker_layout = Json{{"1", speakers}};
+        QCOMPARE(HTMLReportFormatter()
+                     .render_parts(data, ReportConfig(), PDFReportFormatter::ROWS_PER_PART)
+                     .size(),
+                 3);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("long.pdf");
+        const auto result = PDFReportFormatter(print_with_web_engine()).generate(data, pdf);
+        QVERIFY2(result.success, qPrintable(result.error_message.value_or("")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"long.pdf"});
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(text.waitForFinished(60000) && text.exitCode() == 0);
+        const QString words = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY(words.contains("Speaker Placement Report"));
+        for (const int number : {1, PDFReportFormatter::ROWS_PER_PART + 1, count})
+            QVERIFY2(words.contains(
+                         QRegularExpression(QString("(^|\\n)\\s*%1\\s+Speaker %1\\s").arg(number))),
+                     qPrintable(QString::number(number)));
+        QVERIFY(words.contains("Project Summary", Qt::CaseInsensitive));
+    }
+
+    // The helper program's reason, the last line of its error output, comes
+    // back to the program that started it.
+    void helper_reason_reaches_the_caller() {
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(!print_in_helper_process()(
+            {dir.filePath("missing.html")}, dir.filePath("out.pdf"),
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), &error));
+        QCOMPARE(error, QString("the report page could not be loaded"));
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // Why the printer failed reaches the report's result.
+    void failure_reason_reaches_the_result() {
+        QTemporaryDir dir;
+        const HtmlToPdf failing = [](const QStringList&, const QString&, const QPageLayout&,
+                                     QString* error) {
+            *error = "no space left on device";
+            return false;
+        };
+        const auto result =
+            PDFReportFormatter(failing).generate(test::sample_report(), dir.filePath("out.pdf"));
+        QVERIFY(!result.success);
+        QCOMPARE(*result.error_message,
+                 QString("Failed to convert HTML to PDF: no space left on device"));
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     }
 };
 

@@ -1,6 +1,6 @@
 // Start-up on a library that holds one file of every kind of damage a user or
 // another program can leave in it: the application must reach its window and
-// list every project it can read.
+// list every project, those it cannot read as damaged rows.
 
 #include "core/persistence/storage.h"
 #include "core/support/json_io.h"
@@ -63,13 +63,14 @@ QStringList build_damaged_library(const QString& app_dir) {
                                                    Json::array({400000, 400000}),
                                                    Json::array({0, 400000})})}}})}};
     write_json(projects.filePath("1007.json"), warehouse);
-    // Files that cannot be read as projects at all.
+    // Files that cannot be read as projects at all, listed as damaged.
     write_text(projects.filePath("1008.json"), R"({"id": 1008, "name": "Trunc)");
     write_text(projects.filePath("1009.json"), "[1, 2, 3]");
     write_text(projects.filePath("1010.json"), QByteArray(100000, '[') + QByteArray(100000, ']'));
     // Settings that cannot be read.
     write_text(app_dir + "/settings.json", "{\"recent_projects\": [");
-    return {".hidden", "1000", "1001", "1002", "1003", "1004", "1005", "1006", "1007"};
+    return {".hidden", "1000", "1001", "1002", "1003", "1004",
+            "1005",    "1006", "1007", "1008", "1009", "1010"};
 }
 
 QStringList listed_ids(const QListWidget& list) {
@@ -97,7 +98,7 @@ class TestDamagedLibrary : public QObject {
     Q_OBJECT
 
 private slots:
-    void browser_lists_every_readable_project() {
+    void browser_lists_every_project() {
         QDir(QDir::homePath() + "/.Zariduvi").removeRecursively();
         Storage storage;
         const QStringList expected = build_damaged_library(storage.app_dir());

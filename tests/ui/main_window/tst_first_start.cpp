@@ -42,7 +42,7 @@ QAction* help_action(const MainWindow& window, const QString& text) {
 }
 
 int library_size(const Storage& storage) {
-    return int(storage.get_all_projects().size());
+    return int(storage.get_project_summaries().size());
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,9 +43,11 @@ public:
 
     std::deque<QString> files;
     std::deque<QString> buttons;
+    std::deque<QString> items; // chosen in the next choice dialogs
     std::function<bool(ProjectDialog&)> fill_project;
     QStringList messages;  // "title|message" of every standard dialog
     QStringList proposals; // file proposed by each save dialog
+    QStringList choices;   // items offered by the choice dialogs
 
 private:
     int respond(QDialog& dialog) {
@@ -55,6 +58,16 @@ private:
             }
             chooser->selectFile(files.front());
             files.pop_front();
+            return int(QDialog::Accepted);
+        }
+        if (auto* input = qobject_cast<QInputDialog*>(&dialog)) {
+            messages << input->windowTitle() + "|" + input->labelText();
+            choices << input->comboBoxItems();
+            if (items.empty()) {
+                return int(QDialog::Rejected);
+            }
+            input->setTextValue(items.front());
+            items.pop_front();
             return int(QDialog::Accepted);
         }
         if (auto* project = qobject_cast<ProjectDialog*>(&dialog)) {
@@ -149,6 +162,8 @@ private slots:
     void odd_values_are_shown_safely();
     void non_finite_texts_are_listed();
     void long_texts_are_cut_before_reaching_labels();
+    void damaged_file_is_listed_and_restored_data();
+    void damaged_file_is_listed_and_restored();
 
 private:
     void write_project(const QString& file_name, const Json& project) {
@@ -191,8 +206,9 @@ void TestProjectTab::lists_projects_and_repairs() {
     broken.close();
 
     ProjectTab tab(*storage_, *manager_);
-    QCOMPARE(row_names(tab), (QStringList{"Alpha", QString::fromUtf8("Caf\u00e9 \u6771\u4eac"),
-                                          "Id from file name", "Unnamed Project 300"}));
+    QCOMPARE(row_names(tab),
+             (QStringList{"500.json", "Alpha", QString::fromUtf8("Caf\u00e9 \u6771\u4eac"),
+                          "Id from file name", "Unnamed Project 300"}));
     QVERIFY(!project_buttons_enabled(tab));
     QVERIFY(tab.new_button()->isEnabled() && tab.import_button()->isEnabled());
     QVERIFY(!tab.details_widget()->is_showing_project());
@@ -725,6 +741,51 @@ void TestProjectTab::long_texts_are_cut_before_reaching_labels() {
     const auto* chips = tab.details_widget()->findChild<QWidget*>("chips_environmental_factors");
     QVERIFY(chips->findChildren<QLabel*>().size() < 100);
     QCOMPARE(chips->findChildren<QLabel*>().last()->text(), QString("+4950 more"));
+}
+
+void TestProjectTab::damaged_file_is_listed_and_restored_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("truncated") << QByteArray("{\"id\": 100, \"name\": \"Alp");
+    QTest::newRow("not json") << QByteArray("PK\x03\x04 not a project");
+}
+
+void TestProjectTab::damaged_file_is_listed_and_restored() {
+    QFETCH(QByteArray, content);
+    for (int version = 1; version <= 3; ++version) {
+        Json data = parse_json("{\"id\": 100, \"name\": \"Alpha\"}");
+        data["version"] = version;
+        QVERIFY(storage_->save_project(data));
+    }
+    const std::vector<BackupInfo> backups = storage_->get_project_backups(Json(100));
+    QCOMPARE(backups.size(), size_t(2));
+    QFile damaged(project_path("100"));
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(content);
+    damaged.close();
+
+    ProjectTab tab(*storage_, *manager_);
+    QCOMPARE(row_names(tab), QStringList{"100.json"});
+    QWidget* row = tab.project_list()->itemWidget(tab.project_list()->item(0));
+    QVERIFY(row->findChild<QLabel*>("item_damaged") != nullptr);
+    QVERIFY(tab.select_project_by_id("100"));
+    QVERIFY(tab.delete_button()->isEnabled());
+    QVERIFY(!tab.open_button()->isEnabled() && !tab.edit_button()->isEnabled());
+
+    // Cancelling the choice changes nothing; choosing the older backup
+    // writes it back as the project and the row becomes a normal one.
+    Answers answers;
+    auto* restore = row->findChild<QPushButton*>("item_restore");
+    QCOMPARE(restore->text(), QString::fromUtf8("Restore from Backup\u2026"));
+    restore->click();
+    QCOMPARE(answers.choices, (QStringList{backups[0].readable_time, backups[1].readable_time}));
+    QCOMPARE(read_json(project_path("100")), Json());
+    answers.items.push_back(backups[1].readable_time);
+    restore->click();
+    QCOMPARE(read_json(project_path("100"))["version"], Json(1));
+    QCOMPARE(row_names(tab), QStringList{"Alpha"});
+    QCOMPARE(tab.current_project_id(), QString("100"));
+    QCOMPARE(shown_name(tab), QString("Alpha"));
 }
 
 DZ_TEST_MAIN(TestProjectTab)
