@@ -31,6 +31,10 @@ QString AmplifierLibrary::default_amplifiers_dir() {
     return QDir(app_paths::data_dir()).filePath("data/default_amplifiers");
 }
 
+QString AmplifierLibrary::user_amplifiers_dir(const QString& app_dir) {
+    return QDir(app_dir).filePath("amplifiers");
+}
+
 void AmplifierLibrary::read_folder(const QString& dir) {
     const QDir folder(dir);
     if (!folder.exists())

@@ -22,6 +22,9 @@ public:
 
     // The folder of shipped amplifier files among the program's data files.
     static QString default_amplifiers_dir();
+    // The folder of the user's own amplifier files in the program's storage
+    // folder `app_dir`; it holds nothing until the user adds a file.
+    static QString user_amplifiers_dir(const QString& app_dir);
 
     const std::vector<Amplifier>& amplifiers() const { return amplifiers_; }
     std::optional<Amplifier> find(const QString& key) const;
