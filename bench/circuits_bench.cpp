@@ -2,9 +2,12 @@
 // each zone's 5 W taps (500 W) more than one 250 W channel carries at 80 %,
 // so every zone is split. BM_Circuits assigns the circuits and works out
 // every route, cable length and line loss as the program does;
-// BM_CircuitsReference does the same with the line loss summed the
-// straightforward way (for each speaker, the currents of every speaker
-// beyond it at the line voltage) and reports the largest difference in dB.
+// BM_CircuitsReference does the same and then works every line loss out
+// again the straightforward way, reporting the largest difference in dB:
+// each speaker's voltage is the line voltage less, for every stretch before
+// it, the currents of all speakers beyond that stretch times its resistance,
+// each current the speaker's voltage over its load V² / tap; starting from
+// the line voltage everywhere, this is repeated until no voltage moves.
 
 #include "core/circuits/amplifier_choice.h"
 #include "core/circuits/circuit_assignment.h"
@@ -63,25 +66,39 @@ CircuitPlan assigned_plan() {
     return plan;
 }
 
-// The loss at the last speaker with each stretch carrying the currents the
-// taps draw at the line voltage, summed afresh for every speaker.
+// The loss at the last speaker by repeating the voltage sums until they
+// settle (a fixed point of the description above).
 double reference_loss_db(const CircuitFigures& f, const CircuitPlan& plan) {
     const double volts = line_volts(plan.line);
     const double ohms_per_ft =
         find_wire_gauge(f.circuit.gauge).value_or(default_wire_gauge()).ohms_per_1000_ft / 1000.0;
-    double voltage = volts;
+    const size_t n = f.positions.size();
+    std::vector<double> loop_ohms(n);
     QPointF at = f.start;
-    for (size_t k = 0; k < f.positions.size(); ++k) {
-        double beyond = 0.0;
-        for (size_t j = k; j < f.taps_w.size(); ++j)
-            beyond += f.taps_w[j] / volts;
+    for (size_t k = 0; k < n; ++k) {
         const double run_ft =
             std::hypot(f.positions[k].x() - at.x(), f.positions[k].y() - at.y()) / PPF;
-        const double cable_ft = (run_ft + plan.drop_ft) * (1.0 + CABLE_SLACK);
-        voltage -= beyond * 2.0 * cable_ft * ohms_per_ft;
+        loop_ohms[k] = 2.0 * (run_ft + plan.drop_ft) * (1.0 + CABLE_SLACK) * ohms_per_ft;
         at = f.positions[k];
     }
-    return -20.0 * std::log10(voltage / volts);
+    std::vector<double> voltages(n, volts);
+    for (int round = 0; round < 1000; ++round) {
+        std::vector<double> next(n);
+        double voltage = volts;
+        double moved = 0.0;
+        for (size_t k = 0; k < n; ++k) {
+            double beyond = 0.0;
+            for (size_t j = k; j < n; ++j)
+                beyond += voltages[j] * f.taps_w[j] / (volts * volts);
+            voltage -= beyond * loop_ohms[k];
+            next[k] = voltage;
+            moved = std::max(moved, std::abs(next[k] - voltages[k]));
+        }
+        voltages = std::move(next);
+        if (moved < 1e-12)
+            break;
+    }
+    return n == 0 ? 0.0 : -20.0 * std::log10(voltages.back() / volts);
 }
 
 void count(benchmark::State& state, const std::vector<CircuitFigures>& figures) {
