@@ -188,8 +188,11 @@ void html_table(QString& out, const QStringList& header, const std::vector<QStri
     out += QLatin1String("</tr></thead>\n<tbody>\n");
     for (const QStringList& row : rows) {
         out += QLatin1String("<tr>");
-        for (const QString& value : row)
-            out += QLatin1String("<td>") + escape_html(value) + QLatin1String("</td>");
+        // Figures keep their unit on their line; the last column (flags, circuit lists) wraps.
+        for (qsizetype c = 0; c < row.size(); ++c)
+            out += (c + 1 < row.size() ? QLatin1String("<td style=\"white-space: nowrap\">")
+                                       : QLatin1String("<td>")) +
+                   escape_html(row[c]) + QLatin1String("</td>");
         out += QLatin1String("</tr>\n");
     }
     out += QLatin1String("</tbody>\n</table>\n");

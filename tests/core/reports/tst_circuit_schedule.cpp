@@ -76,7 +76,7 @@ private slots:
 
         const QString html = HTMLReportFormatter().render(lines, ReportConfig());
         QVERIFY(html.contains("<h2 class=\"section-title\">Speaker Lines</h2>"));
-        QVERIFY(html.contains("<td>Generic 2 x 125 W</td>"));
+        QVERIFY(html.contains("<td style=\"white-space: nowrap\">Generic 2 x 125 W</td>"));
         QVERIFY(!HTMLReportFormatter().render(plain, ReportConfig()).contains("Speaker Lines"));
 
         ReportData list;
