@@ -11,6 +11,7 @@
 #include "ui/plotter/speaker_view.h"
 #include "ui/plotter_panels/circuits_panel.h"
 
+#include <cmath>
 #include <map>
 
 namespace divuzez {
@@ -19,8 +20,9 @@ namespace {
 
 const QString NEW_CIRCUIT = QStringLiteral("New Circuit");
 
-// "2 circuits · 1 amplifier (2 x 250 W) · 16 AWG 452 ft".
-QString summary_of(const CircuitPlan& plan, const std::vector<CircuitFigures>& figures) {
+// "2 circuits · 1 amplifier (2 x 250 W) · 16 AWG 452 ft · 3 speakers on no circuit".
+QString summary_of(const CircuitPlan& plan, const std::vector<CircuitFigures>& figures,
+                   int unassigned) {
     if (plan.circuits.empty())
         return plan.head_end ? QStringLiteral("No circuits yet")
                              : QStringLiteral("Place the head end, then assign circuits");
@@ -44,6 +46,9 @@ QString summary_of(const CircuitPlan& plan, const std::vector<CircuitFigures>& f
         cable[f.gauge_label] += f.length_ft;
     for (const auto& [gauge, feet] : cable)
         parts << QString("%1 %2 ft").arg(gauge).arg(std::round(feet));
+    if (unassigned > 0)
+        parts << (unassigned == 1 ? QStringLiteral("1 speaker on no circuit")
+                                  : QString("%1 speakers on no circuit").arg(unassigned));
     return parts.join(QStringLiteral(" \u00b7 "));
 }
 
@@ -78,6 +83,8 @@ void CircuitsController::connect_components() {
     connect(&panel_, &CircuitsPanel::move_requested, this, &CircuitsController::move_selection);
     connect(&panel_, &CircuitsPanel::line_voltage_chosen, this,
             [this](LineVoltage line) { circuit_edits::set_line_voltage(design_, line); });
+    connect(&panel_, &CircuitsPanel::drop_length_chosen, this,
+            [this](double feet) { circuit_edits::set_drop_length(design_, feet); });
     connect(&panel_, &CircuitsPanel::gauge_chosen, this,
             [this](const QString& circuit, const QString& gauge) {
                 circuit_edits::set_circuit_gauge(design_, circuit, gauge);
@@ -95,6 +102,20 @@ QWidget* CircuitsController::dialog_parent() const {
     return panel_.window();
 }
 
+int CircuitsController::unassigned_speakers(const CircuitPlan& plan) const {
+    int count = 0;
+    for (const auto& [zone_id, speakers] : design_.speakers().layout().items()) {
+        if (!speakers.is_object())
+            continue;
+        const QString zone = QString::fromStdString(zone_id);
+        for (const auto& [id, record] : speakers.items()) {
+            if (plan.circuit_of(zone, QString::fromStdString(id)) == nullptr)
+                ++count;
+        }
+    }
+    return count;
+}
+
 void CircuitsController::refresh() {
     const CircuitPlan plan = circuit_edits::plan_of(design_);
     const std::vector<CircuitFigures> figures =
@@ -107,7 +128,8 @@ void CircuitsController::refresh() {
         if (figures[i].circuit.zone_id == zone_id)
             shown.push_back(lines.back());
     }
-    panel_.show_lines(lines, plan.line, summary_of(plan, figures));
+    panel_.show_lines(lines, plan.line, plan.drop_ft,
+                      summary_of(plan, figures, unassigned_speakers(plan)));
     view_.circuit_renderer().set_lines(std::move(shown), plan.head_end);
     view_.circuit_renderer().set_highlighted(panel_.selected_circuit());
     view_.request_repaint();

@@ -9,6 +9,7 @@
 namespace divuzez {
 
 class AmplifierLibrary;
+struct CircuitPlan;
 class CircuitsPanel;
 class DesignDocument;
 class SpeakerView;
@@ -40,6 +41,8 @@ private:
     void move_selection();
     void select_circuit(const QString& circuit);
     QWidget* dialog_parent() const;
+    // Speakers of the design that are on no circuit.
+    int unassigned_speakers(const CircuitPlan& plan) const;
 
     DesignDocument& design_;
     SpeakerView& view_;

@@ -5,6 +5,7 @@
 #include "ui/styles/colors.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -50,6 +51,16 @@ CircuitsPanel::CircuitsPanel(QWidget* parent) : QWidget(parent) {
     line_voltage_->addItem(line_voltage_label(LineVoltage::V100), int(LineVoltage::V100));
     line_voltage_->setToolTip(QStringLiteral("The constant-voltage line of the whole project"));
     commands->addWidget(line_voltage_);
+    drop_ = new QDoubleSpinBox(this);
+    drop_->setObjectName(QStringLiteral("drop_length"));
+    drop_->setRange(0.0, 50.0);
+    drop_->setDecimals(1);
+    drop_->setSingleStep(0.5);
+    drop_->setPrefix(QStringLiteral("Drop "));
+    drop_->setSuffix(QStringLiteral(" ft"));
+    drop_->setKeyboardTracking(false);
+    drop_->setToolTip(QStringLiteral("Cable from the run down to each speaker"));
+    commands->addWidget(drop_);
     head_end_ = add_button(QStringLiteral("Place Head End"),
                            QStringLiteral("Click on the plan where the equipment rack is"));
     head_end_->setCheckable(true);
@@ -95,6 +106,10 @@ CircuitsPanel::CircuitsPanel(QWidget* parent) : QWidget(parent) {
     connect(line_voltage_, &QComboBox::activated, this, [this](int index) {
         emit line_voltage_chosen(LineVoltage(line_voltage_->itemData(index).toInt()));
     });
+    connect(drop_, &QDoubleSpinBox::valueChanged, this, [this](double feet) {
+        if (!filling_)
+            emit drop_length_chosen(feet);
+    });
     connect(table_, &QTableWidget::itemSelectionChanged, this, [this] {
         if (!filling_)
             emit circuit_selected(selected_circuit());
@@ -109,10 +124,11 @@ QPushButton* CircuitsPanel::add_button(const QString& text, const QString& toolt
 }
 
 void CircuitsPanel::show_lines(const std::vector<CircuitRenderer::Line>& lines, LineVoltage line,
-                               const QString& summary) {
+                               double drop_ft, const QString& summary) {
     const QString selected = selected_circuit();
     filling_ = true;
     line_voltage_->setCurrentIndex(line_voltage_->findData(int(line)));
+    drop_->setValue(drop_ft);
     summary_->setText(summary);
     table_->setRowCount(int(lines.size()));
     int keep = -1;

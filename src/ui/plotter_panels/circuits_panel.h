@@ -6,6 +6,7 @@
 #include <vector>
 
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -28,10 +29,10 @@ public:
     explicit CircuitsPanel(QWidget* parent = nullptr);
 
     // Shows every circuit of the design (in order, with its colour), the
-    // line voltage and a one-line summary, keeping the selected circuit
-    // when it is still there. Emits nothing.
+    // line voltage, the drop per speaker and a one-line summary, keeping the
+    // selected circuit when it is still there. Emits nothing.
     void show_lines(const std::vector<CircuitRenderer::Line>& lines, LineVoltage line,
-                    const QString& summary);
+                    double drop_ft, const QString& summary);
     // The selected circuit's name; empty for none.
     QString selected_circuit() const;
     void set_head_end_checked(bool on);
@@ -45,6 +46,7 @@ public:
     QPushButton* amplifiers_button() const { return amplifiers_; }
     QPushButton* move_button() const { return move_; }
     QComboBox* line_voltage_choice() const { return line_voltage_; }
+    QDoubleSpinBox* drop_field() const { return drop_; }
 
 signals:
     void head_end_toggled(bool on);
@@ -53,6 +55,8 @@ signals:
     void amplifiers_requested();
     void move_requested();
     void line_voltage_chosen(divuzez::LineVoltage line);
+    // The cable down to each speaker, in feet, once an edit is finished.
+    void drop_length_chosen(double drop_ft);
     void gauge_chosen(const QString& circuit, const QString& gauge);
     // Empty when the selection was cleared.
     void circuit_selected(const QString& circuit);
@@ -67,6 +71,7 @@ private:
     QPushButton* amplifiers_ = nullptr;
     QPushButton* move_ = nullptr;
     QComboBox* line_voltage_ = nullptr;
+    QDoubleSpinBox* drop_ = nullptr;
     QLabel* summary_ = nullptr;
     QTableWidget* table_ = nullptr;
     bool filling_ = false;

@@ -7,6 +7,8 @@
 #include "ui/plotter/circuits_controller.h"
 #include "ui/plotter_panels/circuits_panel.h"
 
+#include <QDoubleSpinBox>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
@@ -95,6 +97,12 @@ private slots:
                      std::abs(on_route.blue() - expected.blue()) < 40,
                  qPrintable(on_route.name()));
 
+        // A longer drop per speaker lengthens the cable.
+        const QString length = f.cell(0, 6);
+        f.panel.drop_field()->setValue(10.0);
+        QCOMPARE(f.history().undoText(), QStringLiteral("Set Drop Length to 10 ft"));
+        QVERIFY(f.cell(0, 6).remove(" ft").toDouble() > length.chopped(3).toDouble());
+
         f.panel.amplifiers_button()->click();
         QCOMPARE(f.cell(0, 1), QStringLiteral("Amp 1 Ch 1"));
         QVERIFY(f.cell(0, 4).endsWith(" %"));
@@ -117,6 +125,13 @@ private slots:
         QCOMPARE(f.cell(1, 0), QStringLiteral("B"));
         QCOMPARE(f.cell(1, 2), QStringLiteral("1"));
         QCOMPARE(f.history().undoText(), QStringLiteral("Move Speaker to Circuit B"));
+        QVERIFY(!f.panel.findChild<QLabel*>("circuits_summary")->text().contains("no circuit"));
+        f.history().undo();
+        f.history().undo();
+        QCOMPARE(f.panel.findChild<QLabel*>("circuits_summary")->text(),
+                 QStringLiteral("Place the head end, then assign circuits"));
+        f.history().redo();
+        f.history().redo();
 
         // Selecting a circuit highlights it in the view.
         f.panel.table()->selectRow(1);
