@@ -69,11 +69,18 @@ bool set_circuit_gauge(DesignDocument& document, const QString& circuit, const Q
 
 bool assign_circuits(DesignDocument& document, const AmplifierLibrary& library) {
     CircuitPlan plan = plan_of(document);
-    plan.circuits = divuzez::assign_circuits(
+    std::vector<Circuit> circuits = divuzez::assign_circuits(
         document.zones(), document.speakers().layout(), plan.head_end,
         library.largest_channel_watts(plan.line) * MAX_CHANNEL_LOAD, default_wire_gauge().id);
-    if (plan.circuits.empty())
+    if (circuits.empty())
         return false;
+    // A circuit assigned again under its name keeps the cable chosen for it.
+    for (Circuit& circuit : circuits) {
+        if (const Circuit* before = plan.find(circuit.name);
+            before && find_wire_gauge(before->gauge))
+            circuit.gauge = before->gauge;
+    }
+    plan.circuits = std::move(circuits);
     document.set_project_keys({{"circuits", plan.circuits_json()}}, "Assign Circuits");
     return true;
 }

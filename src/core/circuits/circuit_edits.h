@@ -28,7 +28,8 @@ bool set_circuit_gauge(DesignDocument& document, const QString& circuit, const Q
 
 // Replaces every circuit: one per zone, split where a zone's taps exceed
 // the library's largest channel at 80 % (see assign_circuits). The chosen
-// amplifiers stay; the circuits start without channels. False when no
+// amplifiers stay; the circuits start without channels, and a circuit
+// whose name was in use keeps that circuit's gauge. False when no
 // zone has speakers.
 bool assign_circuits(DesignDocument& document, const AmplifierLibrary& library);
 

@@ -176,6 +176,15 @@ private slots:
         QCOMPARE(plan.circuit_of(BAR, bar[0])->name, QStringLiteral("D"));
         QCOMPARE(circuit_edits::move_to_circuit(d.design, BAR, {"no such speaker"}, "C"),
                  QString());
+
+        // Assigning again starts over, but circuit A keeps its heavier cable.
+        QVERIFY(circuit_edits::set_circuit_gauge(d.design, "A", "12 AWG"));
+        QCOMPARE(d.design.undo_stack().undoText(), QStringLiteral("Set Circuit A to 12 AWG"));
+        QVERIFY(circuit_edits::assign_circuits(d.design, d.library));
+        plan = d.plan();
+        QCOMPARE(plan.circuits.size(), size_t(2));
+        QCOMPARE(plan.find("A")->gauge, QStringLiteral("12 AWG"));
+        QCOMPARE(plan.find("B")->gauge, QStringLiteral("16 AWG"));
     }
 };
 
