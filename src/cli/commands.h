@@ -30,5 +30,6 @@ int run_coverage(const QStringList& args);
 int run_report(const QStringList& args);
 int run_validate(const QStringList& args);
 int run_sample(const QStringList& args);
+int run_circuits(const QStringList& args);
 
 } // namespace divuzez::cli

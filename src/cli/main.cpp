@@ -18,6 +18,7 @@ const char* const USAGE =
     "  report    write a project, speaker or material report\n"
     "  validate  check a project's report data and list errors and warnings\n"
     "  sample    describe the sample project, or add it to your library (--write)\n"
+    "  circuits  assign speaker lines, set taps, choose amplifiers, print line figures\n"
     "\n"
     "PROJECT is a project id of your library (~/.Zariduvi/projects) or the path\n"
     "of a project file. Run 'divuzez-cli COMMAND --help' for a command's options.\n";
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
         return divuzez::cli::run_validate(args);
     if (command == "sample")
         return divuzez::cli::run_sample(args);
+    if (command == "circuits")
+        return divuzez::cli::run_circuits(args);
     std::fprintf(stderr, "divuzez-cli: unknown command '%s'\n", command.toLocal8Bit().constData());
     return divuzez::cli::EXIT_USAGE;
 }

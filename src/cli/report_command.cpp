@@ -209,7 +209,8 @@ int write_report(const Options& options, const ProjectSource& source) {
         result = generator.generate_speaker_report(inputs.project_data, inputs.speaker_layout,
                                                    inputs.zones_data, options.output);
     else
-        result = generator.generate_material_list(inputs.zones_data, options.output);
+        result = generator.generate_material_list(inputs.zones_data, options.output,
+                                                  inputs.project_data, inputs.speaker_layout);
 
     if (!result.success) {
         print_line(stderr, QStringLiteral("divuzez-cli report: %1")

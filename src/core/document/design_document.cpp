@@ -238,6 +238,29 @@ void DesignDocument::record_obstruction_changes(const QString& zone_id, const QS
                           std::move(changes), false);
 }
 
+bool DesignDocument::set_project_keys(const Json& values, const QString& text) {
+    if (project_ == nullptr || !values.is_object())
+        return false;
+    ProjectKeysCommand::Values before;
+    ProjectKeysCommand::Values after;
+    for (const auto& [key, value] : values.items()) {
+        std::optional<Json> old;
+        if (project_->contains(key))
+            old = project_->value(key);
+        std::optional<Json> now;
+        if (!value.is_null())
+            now = value;
+        if (old == now)
+            continue;
+        before.emplace_back(key, std::move(old));
+        after.emplace_back(key, std::move(now));
+    }
+    if (after.empty())
+        return false;
+    push(new ProjectKeysCommand(*this, std::move(before), std::move(after), text));
+    return true;
+}
+
 void DesignDocument::edit_layout(LayoutChangeCommand::Layout kind, const QString& zone_id,
                                  const QString& text, const std::function<void()>& edit) {
     const auto layout = [&]() -> const Json& {
@@ -313,6 +336,18 @@ void DesignDocument::apply_floor_plan(const std::optional<QString>& path,
         project_->set_zones_data(ZonesData(scale_.get_scale_factor(), std::nullopt, zones_));
     project_->zones_data()->set_background_path(path);
     emit floor_plan_changed();
+}
+
+void DesignDocument::apply_project_keys(const ProjectKeysCommand::Values& values) {
+    if (project_ == nullptr)
+        return;
+    for (const auto& [key, value] : values) {
+        if (value)
+            project_->set(key, *value);
+        else
+            project_->erase(key);
+    }
+    emit project_keys_changed();
 }
 
 void DesignDocument::apply_scale(double factor, const Json& section_factor) {

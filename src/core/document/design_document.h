@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document/layout_commands.h"
+#include "core/document/project_keys_command.h"
 #include "core/document/record_changes.h"
 #include "core/document/zone_fields.h"
 #include "core/floorplan/floor_plan.h"
@@ -110,6 +111,10 @@ public:
                            const std::function<void()>& edit);
     void record_obstruction_changes(const QString& zone_id, const QString& text,
                                     RecordChanges changes);
+    // Writes `values` (an object; a null value removes its key) over the
+    // project's own top-level keys as one step. False, with nothing
+    // pushed, without a project or when nothing would change.
+    bool set_project_keys(const Json& values, const QString& text);
 
     // --- State changes for the commands (no history, but announced) -----------
 
@@ -125,6 +130,7 @@ public:
                           std::shared_ptr<const FloorPlan> plan);
     // The scale, and the zones section's stored factor (null: none).
     void apply_scale(double factor, const Json& section_factor);
+    void apply_project_keys(const ProjectKeysCommand::Values& values);
 
 signals:
     // A zone was added or removed.
@@ -135,6 +141,8 @@ signals:
     void zone_obstructions_changed(const QString& zone_id);
     void floor_plan_changed();
     void scale_changed();
+    // Top-level project keys changed through set_project_keys (or its undo).
+    void project_keys_changed();
 
 private:
     void push(QUndoCommand* command);

@@ -14,9 +14,19 @@ namespace divuzez {
 
 namespace {
 
-// Sections the editor owns; edited project details never replace them.
-constexpr std::array<std::string_view, 6> EDITOR_KEYS = {
-    "id", "scale_data", "zones_data", "speaker_layout", "obstruction_layout", "preview_thumbnail"};
+// Sections the editor owns; edited project details never replace them. The
+// speaker lines' voltage is a detail of the project dialog; the rest of the
+// speaker lines belong to the editor.
+constexpr std::array<std::string_view, 10> EDITOR_KEYS = {"id",
+                                                          "scale_data",
+                                                          "zones_data",
+                                                          "speaker_layout",
+                                                          "obstruction_layout",
+                                                          "preview_thumbnail",
+                                                          "head_end",
+                                                          "drop_length_ft",
+                                                          "circuits",
+                                                          "amplifiers"};
 
 bool is_editor_key(std::string_view key) {
     return std::find(EDITOR_KEYS.begin(), EDITOR_KEYS.end(), key) != EDITOR_KEYS.end();

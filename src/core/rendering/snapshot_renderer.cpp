@@ -49,25 +49,15 @@ QImage SnapshotRenderer::capture_zone_snapshot(const ZoneSnapshotScene& scene, i
             return {};
         QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::white);
-        const auto bounds = ViewportManager::calculate_zone_bounds(scene.zone);
-        const auto center = ViewportManager::calculate_zone_center(scene.zone);
-        if (!bounds || !center || bounds->max_x - bounds->min_x <= 0.0 ||
-            bounds->max_y - bounds->min_y <= 0.0)
+        const std::optional<QTransform> fit = zone_fit(scene.zone, width, height, include_legend);
+        if (!fit)
             return picture;
-
-        const int legend = include_legend ? LEGEND_HEIGHT : 0;
-        const double room_width = width - 2.0 * MARGIN;
-        const double room_height = height - 2.0 * MARGIN - legend;
-        const double scale = 0.9 * std::min(room_width / (bounds->max_x - bounds->min_x),
-                                            room_height / (bounds->max_y - bounds->min_y));
-        const QPointF target(width / 2.0, (height - legend) / 2.0);
 
         QPainter painter(&picture);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                                QPainter::SmoothPixmapTransform);
         painter.save();
-        painter.translate(target - *center * scale);
-        painter.scale(scale, scale);
+        painter.setTransform(*fit, true);
         draw_scene(painter, scene);
         painter.restore();
         if (include_legend)
@@ -78,6 +68,25 @@ QImage SnapshotRenderer::capture_zone_snapshot(const ZoneSnapshotScene& scene, i
         LOG_ERROR(logger(), "Error capturing zone snapshot: {}", error.what());
         return {};
     }
+}
+
+std::optional<QTransform> SnapshotRenderer::zone_fit(const ZoneRecord& zone, int width, int height,
+                                                     bool include_legend) {
+    const auto bounds = ViewportManager::calculate_zone_bounds(zone);
+    const auto center = ViewportManager::calculate_zone_center(zone);
+    if (width <= 0 || height <= 0 || !bounds || !center || bounds->max_x - bounds->min_x <= 0.0 ||
+        bounds->max_y - bounds->min_y <= 0.0)
+        return std::nullopt;
+    const int legend = include_legend ? LEGEND_HEIGHT : 0;
+    const double room_width = width - 2.0 * MARGIN;
+    const double room_height = height - 2.0 * MARGIN - legend;
+    const double scale = 0.9 * std::min(room_width / (bounds->max_x - bounds->min_x),
+                                        room_height / (bounds->max_y - bounds->min_y));
+    const QPointF target(width / 2.0, (height - legend) / 2.0);
+    QTransform fit;
+    fit.translate((target - *center * scale).x(), (target - *center * scale).y());
+    fit.scale(scale, scale);
+    return fit;
 }
 
 void SnapshotRenderer::draw_scene(QPainter& painter, const ZoneSnapshotScene& scene) const {

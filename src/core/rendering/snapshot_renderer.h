@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QTransform>
 #include <map>
+#include <optional>
 
 class QPainter;
 
@@ -46,6 +48,11 @@ public:
     // picture when drawing fails.
     QImage capture_zone_snapshot(const ZoneSnapshotScene& scene, int width = DEFAULT_WIDTH,
                                  int height = DEFAULT_HEIGHT, bool include_legend = true) const;
+    // How that picture maps the zone's world coordinates (floor-plan
+    // pixels) to its own, so that more can be drawn over it; nothing for a
+    // zone without extent or a picture without room.
+    static std::optional<QTransform> zone_fit(const ZoneRecord& zone, int width, int height,
+                                              bool include_legend);
 
     // Square pictures without legend of every zone with an id, keyed by the
     // id as text; speakers and obstructions come from the two layouts.

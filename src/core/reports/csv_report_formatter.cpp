@@ -1,5 +1,6 @@
 #include "core/reports/csv_report_formatter.h"
 
+#include "core/reports/circuit_schedule.h"
 #include "core/support/formatting.h"
 
 namespace divuzez {
@@ -64,6 +65,21 @@ QString CSVReportFormatter::render(const ReportData& data) const {
         write_record(out, "Controller", description, quantity);
     for (const auto& [description, quantity] : summary.materials.entries())
         write_record(out, "Material", description, quantity);
+    const CircuitSchedule lines = CircuitSchedule::of(data);
+    const auto row = [&](const char* type, const QString& description, const QString& quantity,
+                         const char* where) {
+        out += QLatin1String(type) + ',' + csv_field(description) + ',' + quantity + ',' +
+               QLatin1String(where) + '\n';
+    };
+    for (const auto& [model, count] : lines.amplifier_models)
+        row("Amplifier", model + " (" + lines.line_voltage + ")", QString::number(count),
+            "Head End");
+    for (const CircuitSchedule::Cable& cable : lines.cable) {
+        row("Cable", cable.gauge + " speaker cable (ft)", format::whole_number(cable.feet),
+            "Various");
+        row("Cable", cable.gauge + " speaker cable (m)", format::whole_number(cable.metres()),
+            "Various");
+    }
     return out;
 }
 

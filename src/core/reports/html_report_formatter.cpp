@@ -1,6 +1,7 @@
 #include "core/reports/html_report_formatter.h"
 
 #include "core/reports/amplifier_sizing.h"
+#include "core/reports/circuit_schedule.h"
 #include "core/reports/number_sum.h"
 #include "core/reports/report_fields.h"
 #include "core/reports/speaker_totals.h"
@@ -153,6 +154,7 @@ QString HTMLReportFormatter::render(const ReportData& data, const ReportConfig& 
     write_client_information(out, project);
     write_system_requirements(out, project);
     write_main_sections(out, data, config);
+    write_circuit_schedule(out, data);
     write_summary_card(out, data);
     write_recommendations(out, data);
     write_closing(out);
@@ -201,6 +203,50 @@ void HTMLReportFormatter::write_main_sections(QString& out, const ReportData& da
     } else {
         write_zone_configuration(out, data);
     }
+}
+
+namespace {
+
+void html_table(QString& out, const QStringList& header, const std::vector<QStringList>& rows) {
+    out += QLatin1String("<table>\n<thead><tr>");
+    for (const QString& title : header)
+        out += QLatin1String("<th>") + escape_html(title) + QLatin1String("</th>");
+    out += QLatin1String("</tr></thead>\n<tbody>\n");
+    for (const QStringList& row : rows) {
+        out += QLatin1String("<tr>");
+        // Figures keep their unit on their line; the last column (flags, circuit lists) wraps.
+        for (qsizetype c = 0; c < row.size(); ++c)
+            out += (c + 1 < row.size() ? QLatin1String("<td style=\"white-space: nowrap\">")
+                                       : QLatin1String("<td>")) +
+                   escape_html(row[c]) + QLatin1String("</td>");
+        out += QLatin1String("</tr>\n");
+    }
+    out += QLatin1String("</tbody>\n</table>\n");
+}
+
+} // namespace
+
+void HTMLReportFormatter::write_circuit_schedule(QString& out, const ReportData& data) const {
+    const CircuitSchedule schedule = CircuitSchedule::of(data);
+    if (schedule.empty())
+        return;
+    section_open(out, "Speaker Lines");
+    out += QLatin1String("<p>") + escape_html(schedule.line_voltage) +
+           QLatin1String(" constant-voltage lines.</p>\n");
+    subsection(out, "Circuit Schedule");
+    html_table(out, CircuitSchedule::circuit_columns(), schedule.circuits);
+    subsection(out, "Amplifier Schedule");
+    if (schedule.amplifiers.empty())
+        out += QLatin1String("<p>No amplifiers chosen.</p>\n");
+    else
+        html_table(out, CircuitSchedule::amplifier_columns(), schedule.amplifiers);
+    subsection(out, "Speaker Cable");
+    std::vector<QStringList> cable;
+    for (const CircuitSchedule::Cable& run : schedule.cable)
+        cable.push_back({run.gauge, format::whole_number(run.feet) + " ft",
+                         format::whole_number(run.metres()) + " m"});
+    html_table(out, {"Gauge", "Length", "Metres"}, cable);
+    out += QLatin1String("</div>\n");
 }
 
 void HTMLReportFormatter::write_head(QString& out, const ReportData& data) const {

@@ -50,6 +50,9 @@ protected:
     void write_detailed_zone_analysis(QString& out, const ReportData& data) const;
     void write_speaker_table(QString& out, const Json& speakers) const;
     void write_spacing_block(QString& out, const std::optional<SpacingSummary>& spacing) const;
+    // The circuit and amplifier schedules and the cable per gauge, when the
+    // project has circuits.
+    void write_circuit_schedule(QString& out, const ReportData& data) const;
     void write_summary_card(QString& out, const ReportData& data) const;
     void write_recommendations(QString& out, const ReportData& data) const;
     void write_closing(QString& out) const;

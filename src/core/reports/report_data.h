@@ -15,6 +15,9 @@ struct ReportData {
     Json speaker_layout = nullptr;
     // Zone id text -> obstruction id -> obstruction record, or null.
     Json obstruction_layout = nullptr;
+    // The project's speaker-line keys (CircuitPlan) for a report made
+    // without the project's fields (the material list); empty otherwise.
+    Json speaker_lines = Json::object();
 
     // Every format writes its speaker form exactly when the speaker layout is
     // a non-empty map, and its zones form otherwise.

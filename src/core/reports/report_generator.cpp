@@ -1,5 +1,6 @@
 #include "core/reports/report_generator.h"
 
+#include "core/circuits/circuit_plan.h"
 #include "core/persistence/storage.h"
 #include "core/reports/report_fields.h"
 #include "core/support/app_paths.h"
@@ -249,7 +250,8 @@ ReportGenerator::generate_speaker_report(const Json& project_data, const Json& s
 
 ReportGenerationResult
 ReportGenerator::generate_material_list(const Json& zones_data,
-                                        const std::optional<QString>& file_path) {
+                                        const std::optional<QString>& file_path,
+                                        const Json& project_data, const Json& speaker_layout) {
     return guarded("material list", [&] {
         const Json no_project = Json::object();
         const auto path =
@@ -259,6 +261,11 @@ ReportGenerator::generate_material_list(const Json& zones_data,
         ReportData data;
         data.project_data = no_project;
         data.zones_data = zones_data;
+        for (const std::string& key : CircuitPlan::keys()) {
+            if (project_data.is_object() && project_data.contains(key))
+                data.speaker_lines[key] = project_data[key];
+        }
+        data.speaker_layout = speaker_layout;
         return _generate_report(data, *path, std::nullopt);
     });
 }
@@ -274,7 +281,7 @@ ReportGenerator::generate_report_of_type(const QString& report_type, const Json&
         if (report_type == QLatin1String("speaker") && has_layout)
             return generate_speaker_report(project_data, speaker_layout, zones_data, file_path);
         if (report_type == QLatin1String("material"))
-            return generate_material_list(zones_data, file_path);
+            return generate_material_list(zones_data, file_path, project_data, speaker_layout);
         return ReportGenerationResult::failed(
             QStringLiteral("Unknown report type or missing data: %1").arg(report_type));
     } catch (const std::exception& e) {

@@ -63,8 +63,12 @@ public:
                                                    const Json& speaker_layout,
                                                    const std::optional<Json>& zones_data = {},
                                                    const std::optional<QString>& file_path = {});
+    // With the project and its speaker layout, the list adds the chosen
+    // amplifiers and the speaker cable per gauge.
     ReportGenerationResult generate_material_list(const Json& zones_data,
-                                                  const std::optional<QString>& file_path = {});
+                                                  const std::optional<QString>& file_path = {},
+                                                  const Json& project_data = Json::object(),
+                                                  const Json& speaker_layout = nullptr);
     // One report by type ("project", "speaker", "material"); without a path
     // the user is asked for one. An unknown type, or "speaker" without
     // speakers, fails.

@@ -1,6 +1,7 @@
 #include "core/reports/text_report_formatter.h"
 
 #include "core/reports/amplifier_sizing.h"
+#include "core/reports/circuit_schedule.h"
 #include "core/reports/number_sum.h"
 #include "core/reports/report_fields.h"
 #include "core/reports/speaker_totals.h"
@@ -78,6 +79,7 @@ public:
         else
             zone_configuration();
         summary();
+        speaker_lines();
         recommendations();
         return out_;
     }
@@ -322,6 +324,51 @@ private:
             line(QStringLiteral("  \u2022 Single %1W 70V amplifier")
                      .arg(sizing.single_amplifier_watts));
         }
+        line();
+    }
+
+    // Columns padded to their widest cell, two spaces apart.
+    void table(const QStringList& header, const std::vector<QStringList>& rows) {
+        std::vector<qsizetype> widths(size_t(header.size()), 0);
+        const auto measure = [&](const QStringList& row) {
+            for (qsizetype c = 0; c < row.size(); ++c)
+                widths[size_t(c)] = std::max(widths[size_t(c)], row[c].size());
+        };
+        measure(header);
+        for (const QStringList& row : rows)
+            measure(row);
+        const auto write = [&](const QStringList& row) {
+            QString text = QStringLiteral("  ");
+            for (qsizetype c = 0; c < row.size(); ++c)
+                text += c + 1 == row.size() ? row[c] : row[c].leftJustified(widths[size_t(c)] + 2);
+            line(text);
+        };
+        write(header);
+        for (const QStringList& row : rows)
+            write(row);
+    }
+
+    void speaker_lines() {
+        const CircuitSchedule schedule = CircuitSchedule::of(data_);
+        if (schedule.empty())
+            return;
+        line(QStringLiteral("SPEAKER LINES (") + schedule.line_voltage + ")");
+        line(rule('-', 80));
+        line(QStringLiteral("Circuit Schedule:"));
+        table(CircuitSchedule::circuit_columns(), schedule.circuits);
+        line();
+        line(QStringLiteral("Amplifier Schedule:"));
+        if (schedule.amplifiers.empty())
+            line(QStringLiteral("  No amplifiers chosen"));
+        else
+            table(CircuitSchedule::amplifier_columns(), schedule.amplifiers);
+        line();
+        line(QStringLiteral("Speaker Cable:"));
+        for (const CircuitSchedule::Cable& cable : schedule.cable)
+            line(QStringLiteral("  \u2022 %1: %2 ft (%3 m)")
+                     .arg(cable.gauge, format::whole_number(cable.feet),
+                          format::whole_number(cable.metres())));
+        line();
         line();
     }
 

@@ -1,5 +1,8 @@
 #include "core/reports/visual_report_formatter.h"
 
+#include "core/circuits/circuit_figures.h"
+#include "core/circuits/circuit_plan.h"
+#include "core/circuits/circuit_renderer.h"
 #include "core/geometry/scale_manager.h"
 #include "core/rendering/measurement_renderer.h"
 #include "core/rendering/picture_encoder.h"
@@ -9,7 +12,7 @@
 #include "core/reports/report_fields.h"
 #include "core/support/formatting.h"
 
-#include <QPixmap>
+#include <QPainter>
 #include <deque>
 
 namespace divuzez {
@@ -174,6 +177,10 @@ void VisualReportFormatter::write_visual_zone_analysis(QString& out, const Repor
     const Json& layout = report_fields::object_or_empty(data.speaker_layout);
     const Json& obstruction_layout = report_fields::object_or_empty(data.obstruction_layout);
     out += QLatin1String("<h2>Detailed Zone Analysis</h2>\n");
+    const CircuitPlan plan =
+        CircuitPlan::from_keys(report_fields::object_or_empty(data.project_data));
+    const std::vector<CircuitFigures> figures =
+        plan_figures(plan, layout, pictures_->scale_manager->get_scale_factor());
     // The text after each snapshot waits for the snapshot's encoding, which
     // runs while the next zones are drawn and written.
     PictureEncoder encoder;
@@ -192,10 +199,18 @@ void VisualReportFormatter::write_visual_zone_analysis(QString& out, const Repor
         *text += QLatin1String("<div class=\"zone-section\">\n<h3 class=\"zone-title\">") + name +
                  QLatin1String("</h3>\n");
         if (config.include_snapshots) {
+            std::vector<CircuitRenderer::Line> lines;
+            for (size_t i = 0; i < figures.size(); ++i) {
+                if (figures[i].circuit.zone_id == id)
+                    lines.push_back({figures[i], CircuitRenderer::circuit_color(int(i))});
+            }
+            CircuitRenderer renderer;
+            renderer.set_lines(std::move(lines), plan.head_end);
             std::optional<size_t> picture;
             if (drawable(zone))
-                picture = encoder.add(zone_snapshot(
-                    zone, speakers, report_fields::zone_speakers(obstruction_layout, id)));
+                picture = encoder.add(
+                    zone_snapshot(zone, speakers,
+                                  report_fields::zone_speakers(obstruction_layout, id), renderer));
             after_snapshots.emplace_back(Snapshot{picture, name}, QString());
             text = &after_snapshots.back().second;
         }
@@ -283,10 +298,20 @@ void VisualReportFormatter::write_sound_level(QString& out, const Json& zone,
 }
 
 QImage VisualReportFormatter::zone_snapshot(const Json& zone, const Json& speakers,
-                                            const Json& obstructions) const {
+                                            const Json& obstructions,
+                                            const CircuitRenderer& lines) const {
     const ZoneSnapshotScene scene{ZoneRecord(zone), speakers, obstructions, floor_plan()};
-    return SnapshotRenderer(*pictures_->scale_manager)
-        .capture_zone_snapshot(scene, SNAPSHOT_WIDTH, SNAPSHOT_HEIGHT, true);
+    QImage picture = SnapshotRenderer(*pictures_->scale_manager)
+                         .capture_zone_snapshot(scene, SNAPSHOT_WIDTH, SNAPSHOT_HEIGHT, true);
+    if (lines.lines().empty() || picture.isNull())
+        return picture;
+    if (const std::optional<QTransform> fit =
+            SnapshotRenderer::zone_fit(scene.zone, SNAPSHOT_WIDTH, SNAPSHOT_HEIGHT, true)) {
+        QPainter painter(&picture);
+        painter.setTransform(*fit);
+        lines.draw(painter, fit->m11());
+    }
+    return picture;
 }
 
 } // namespace divuzez

@@ -8,6 +8,7 @@
 
 namespace divuzez {
 
+class CircuitRenderer;
 class FloorPlan;
 class ScaleManager;
 
@@ -57,7 +58,10 @@ private:
     // The zone's predicted level figures (see SplRenderer), or why there
     // are none.
     void write_sound_level(QString& out, const Json& zone, const Json& speakers) const;
-    QImage zone_snapshot(const Json& zone, const Json& speakers, const Json& obstructions) const;
+    // The zone's picture, with its speaker lines (routes, labels, head end)
+    // drawn over it when it has any.
+    QImage zone_snapshot(const Json& zone, const Json& speakers, const Json& obstructions,
+                         const CircuitRenderer& lines) const;
     const FloorPlan* floor_plan() const;
 
     std::optional<ReportPictureSource> pictures_;

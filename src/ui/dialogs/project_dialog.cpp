@@ -1,5 +1,6 @@
 #include "ui/dialogs/project_dialog.h"
 
+#include "core/circuits/circuit_plan.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/dialog_responder.h"
 #include "ui/dialogs/form_dialog_parts.h"
@@ -293,6 +294,11 @@ void ProjectDialog::build_power_section(QVBoxLayout* column) {
          {ups_check_, voltage_240_check_, power_conditioning_check_, dedicated_circuit_check_}) {
         form->addRow(box);
     }
+    line_voltage_combo_ = new QComboBox(this);
+    line_voltage_combo_->setObjectName(QStringLiteral("line_voltage"));
+    for (const LineVoltage line : {LineVoltage::V70, LineVoltage::V100})
+        line_voltage_combo_->addItem(line_voltage_label(line), int(line));
+    form->addRow(tr("Speaker Line Voltage:"), line_voltage_combo_);
 }
 
 void ProjectDialog::build_notes_section(QVBoxLayout* column) {
@@ -393,6 +399,8 @@ void ProjectDialog::fill_from(const Json& project) {
     voltage_240_check_->setChecked(stored_flag(project, "voltage_240_available"));
     power_conditioning_check_->setChecked(stored_flag(project, "power_conditioning_needed"));
     dedicated_circuit_check_->setChecked(stored_flag(project, "dedicated_circuit_required"));
+    line_voltage_combo_->setCurrentIndex(
+        line_voltage_combo_->findData(int(CircuitPlan::from_keys(project).line)));
     notes_edit_->setPlainText(project_fields::text_value(project, "project_notes"));
 }
 
@@ -435,6 +443,11 @@ Json ProjectDialog::get_project_data() const {
     data["power_conditioning_needed"] = power_conditioning_check_->isChecked();
     data["dedicated_circuit_required"] = dedicated_circuit_check_->isChecked();
     data["project_notes"] = to_json(notes_edit_->toPlainText().trimmed());
+    // Written only when the project has it or leaves the 70 V default, so
+    // that a project without speaker lines keeps its keys.
+    const auto line = LineVoltage(line_voltage_combo_->currentData().toInt());
+    if (line != LineVoltage::V70 || (existing_ && existing_->contains("line_voltage")))
+        data["line_voltage"] = CircuitPlan::line_voltage_json(line);
 
     if (existing_) {
         data["id"] = existing_->value("id", Json());

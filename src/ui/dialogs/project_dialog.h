@@ -63,6 +63,8 @@ public:
     QCheckBox* voltage_240_check() const { return voltage_240_check_; }
     QCheckBox* power_conditioning_check() const { return power_conditioning_check_; }
     QCheckBox* dedicated_circuit_check() const { return dedicated_circuit_check_; }
+    // The speaker lines' voltage, 70 V or 100 V (`line_voltage`).
+    QComboBox* line_voltage_combo() const { return line_voltage_combo_; }
     QPlainTextEdit* notes_edit() const { return notes_edit_; }
     QPushButton* accept_button() const { return accept_button_; }
     QPushButton* cancel_button() const { return cancel_button_; }
@@ -109,6 +111,7 @@ private:
     QCheckBox* voltage_240_check_ = nullptr;
     QCheckBox* power_conditioning_check_ = nullptr;
     QCheckBox* dedicated_circuit_check_ = nullptr;
+    QComboBox* line_voltage_combo_ = nullptr;
     QPlainTextEdit* notes_edit_ = nullptr;
     QPushButton* accept_button_ = nullptr;
     QPushButton* cancel_button_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/plotter/plotter_tab.h"
 
 #include "core/acoustics/speaker_profile_manager.h"
+#include "core/circuits/amplifier_library.h"
 #include "core/document/design_document.h"
 #include "core/document/project_manager.h"
 #include "core/floorplan/background_manager.h"
@@ -20,9 +21,11 @@
 #include "ui/dialogs/dialog_responder.h"
 #include "ui/dialogs/obstruction_dialog.h"
 #include "ui/dialogs/speaker_profile_ui_manager.h"
+#include "ui/plotter/circuits_controller.h"
 #include "ui/plotter/placement_manager.h"
 #include "ui/plotter/plotter_zone_panel.h"
 #include "ui/plotter/speaker_view.h"
+#include "ui/plotter_panels/circuits_panel.h"
 #include "ui/plotter_panels/heatmap_legend.h"
 #include "ui/plotter_panels/obstruction_properties_panel.h"
 #include "ui/plotter_panels/speaker_properties_panel.h"
@@ -110,7 +113,7 @@ PlotterTab::PlotterTab(Storage& storage, ProjectManager& project_manager, QWidge
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(8);
     row->addWidget(build_left_panel());
-    row->addWidget(build_view_card(), 1);
+    row->addWidget(build_center_column(), 1);
     row->addWidget(build_right_panel());
     page->addWidget(row_host, 1);
 
@@ -165,6 +168,25 @@ QWidget* PlotterTab::build_view_card() {
     spl_legend_->hide();
     layout->addWidget(spl_legend_, 0, 0, Qt::AlignRight | Qt::AlignBottom);
     return view_card;
+}
+
+QWidget* PlotterTab::build_center_column() {
+    auto* column = new QWidget(this);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(build_view_card(), 1);
+    QWidget* strip = card(column, QStringLiteral("plotter_circuits_card"));
+    auto* strip_layout = new QVBoxLayout(strip);
+    strip_layout->setContentsMargins(1, 1, 1, 1);
+    circuits_panel_ = new CircuitsPanel(strip);
+    strip_layout->addWidget(circuits_panel_);
+    strip->setFixedHeight(CIRCUITS_PANEL_HEIGHT);
+    layout->addWidget(strip);
+    circuits_ =
+        new CircuitsController(project_manager_.design(), *speaker_view_, *circuits_panel_,
+                               AmplifierLibrary::user_amplifiers_dir(storage_.app_dir()), this);
+    return column;
 }
 
 QWidget* PlotterTab::build_right_panel() {
@@ -323,6 +345,7 @@ void PlotterTab::set_current_project(const QString& project_id, const QString& p
         show_floor_plan();
         load_zones_for_project(project_id);
     }
+    circuits_->refresh();
     update_summary();
 }
 
@@ -376,6 +399,7 @@ void PlotterTab::on_zone_selected(const ZoneRecord& zone) {
         zone_panel_->show_zone(zone);
         zone_panel_->populate_profiles();
         zone_panel_->update_preview();
+        circuits_->refresh();
         update_summary();
         speaker_view_->update();
         QApplication::processEvents();
@@ -411,6 +435,7 @@ void PlotterTab::show_coverage_now() {
 void PlotterTab::on_zone_selection_cleared() {
     speaker_view_->clear_zone();
     right_panel_->setCurrentIndex(PANEL_EMPTY);
+    circuits_->refresh();
     update_summary();
 }
 

@@ -15,6 +15,8 @@ class QTreeWidget;
 namespace divuzez {
 
 class AutoLayoutManager;
+class CircuitsController;
+class CircuitsPanel;
 class HeatmapLegend;
 class SplLegend;
 class ObstructionPropertiesPanel;
@@ -47,6 +49,7 @@ public:
     static constexpr int COVERAGE_DISPLAY_DELAY_MS = 100;
     static constexpr int LEFT_PANEL_WIDTH = 215;
     static constexpr int RIGHT_PANEL_WIDTH = 280;
+    static constexpr int CIRCUITS_PANEL_HEIGHT = 190;
 
     PlotterTab(Storage& storage, ProjectManager& project_manager, QWidget* parent = nullptr);
     ~PlotterTab() override;
@@ -58,6 +61,7 @@ public:
     PlotterZonePanel* zone_panel() const { return zone_panel_; }
     SpeakerPropertiesPanel* speaker_panel() const { return speaker_panel_; }
     ObstructionPropertiesPanel* obstruction_panel() const { return obstruction_panel_; }
+    CircuitsPanel* circuits_panel() const { return circuits_panel_; }
     SpeakerProfileManager& profile_data_manager() const { return *profile_data_manager_; }
     SpeakerProfileUIManager* speaker_profile_ui_manager() const { return profile_ui_manager_; }
     ReportMenuHelper* report_helper() const { return report_helper_; }
@@ -83,6 +87,8 @@ signals:
 private:
     QWidget* build_left_panel();
     QWidget* build_view_card();
+    // The view card above the speaker-line strip.
+    QWidget* build_center_column();
     QWidget* build_right_panel();
     QWidget* build_multi_selection_page();
     void connect_components();
@@ -136,6 +142,8 @@ private:
     PlotterZonePanel* zone_panel_ = nullptr;
     SpeakerPropertiesPanel* speaker_panel_ = nullptr;
     ObstructionPropertiesPanel* obstruction_panel_ = nullptr;
+    CircuitsPanel* circuits_panel_ = nullptr;
+    CircuitsController* circuits_ = nullptr;
     QLabel* multi_label_ = nullptr;
     QLabel* status_label_ = nullptr;
     QLabel* summary_label_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/plotter/speaker_view.h"
 
 #include "core/acoustics/speaker_profile.h"
+#include "core/circuits/circuit_renderer.h"
 #include "core/document/design_document.h"
 #include "core/floorplan/background_manager.h"
 #include "core/geometry/geometry_utils.h"
@@ -62,6 +63,7 @@ SpeakerView::SpeakerView(DesignDocument& document, QWidget* parent)
     heatmap_renderer_ = std::make_unique<HeatmapRenderer>(*scale_manager_);
     spl_renderer_ = std::make_unique<SplRenderer>(*scale_manager_);
     snapshot_renderer_ = std::make_unique<SnapshotRenderer>(*scale_manager_);
+    circuit_renderer_ = std::make_unique<CircuitRenderer>();
 
     deferred_repaint_ = new QTimer(this);
     deferred_repaint_->setSingleShot(true);
@@ -541,6 +543,7 @@ void SpeakerView::paint_world(QPainter& painter) const {
                                          !spl_renderer_->is_enabled());
     obstruction_manager_->draw_obstructions(painter);
     measurement_renderer_->draw_measurements(painter, speakers);
+    circuit_renderer_->draw(painter, viewport_->scale_factor());
 }
 
 void SpeakerView::paint_rubber_band(QPainter& painter) const {
@@ -562,6 +565,10 @@ void SpeakerView::keyPressEvent(QKeyEvent* event) {
         delete_selected_speakers();
         return;
     }
+    if (key == Qt::Key_Escape && placing_head_end_) {
+        set_head_end_placement(false);
+        return;
+    }
     if (key == Qt::Key_Escape && placement_manager_->is_placement_active()) {
         mouse_handler_->cancel_placement_mode();
         return;
@@ -569,8 +576,25 @@ void SpeakerView::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void SpeakerView::set_head_end_placement(bool on) {
+    if (placing_head_end_ == on)
+        return;
+    placing_head_end_ = on;
+    setCursor(on ? Qt::CrossCursor : Qt::ArrowCursor);
+    show_status(on ? QStringLiteral("Click where the equipment rack is to place the head end")
+                   : QString());
+    emit head_end_placement_changed(on);
+}
+
 void SpeakerView::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
+    if (placing_head_end_ && event->button() == Qt::LeftButton) {
+        const QPointF world =
+            viewport_->screen_to_world(event->position().x(), event->position().y());
+        set_head_end_placement(false);
+        emit head_end_placed(world);
+        return;
+    }
     if (!mouse_handler_->handle_mouse_press(event))
         QWidget::mousePressEvent(event);
 }

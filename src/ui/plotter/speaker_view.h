@@ -18,6 +18,7 @@ namespace divuzez {
 class AcousticGridManager;
 class AutoLayoutManager;
 class BackgroundManager;
+class CircuitRenderer;
 class CoverageManager;
 class DesignDocument;
 class GridRenderer;
@@ -95,6 +96,13 @@ public:
     const SplRenderer& spl_renderer() const { return *spl_renderer_; }
     MeasurementRenderer& measurement_renderer() const { return *measurement_renderer_; }
     const SpeakerRenderer& speaker_renderer() const { return *speaker_renderer_; }
+    // The speaker lines drawn over the zone; the page gives it the lines.
+    CircuitRenderer& circuit_renderer() const { return *circuit_renderer_; }
+
+    // While on, the next left click places the head end (head_end_placed)
+    // instead of selecting; Escape or a second toggle ends it.
+    void set_head_end_placement(bool on);
+    bool head_end_placement() const { return placing_head_end_; }
 
     // Speakers and obstructions.
     Json speakers() const;
@@ -181,6 +189,9 @@ signals:
     void status_message(const QString& text);
     // The sound level display's map or figures changed (see spl_renderer()).
     void spl_display_changed();
+    // A click in head end placement, at a world point; the mode has ended.
+    void head_end_placed(const QPointF& world);
+    void head_end_placement_changed(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -219,6 +230,8 @@ private:
     std::unique_ptr<HeatmapRenderer> heatmap_renderer_;
     std::unique_ptr<SplRenderer> spl_renderer_;
     std::unique_ptr<SnapshotRenderer> snapshot_renderer_;
+    std::unique_ptr<CircuitRenderer> circuit_renderer_;
+    bool placing_head_end_ = false;
     const AutoLayoutManager* auto_layout_manager_ = nullptr;
     QTimer* deferred_repaint_ = nullptr;
 

@@ -1,11 +1,13 @@
 #include "ui/plotter_panels/speaker_properties_panel.h"
 
+#include "core/circuits/circuit_figures.h"
 #include "core/plotter/json_fields.h"
 #include "core/zones/record_id.h"
 #include "ui/plotter_panels/property_panel_style.h"
 #include "ui/plotter_panels/speaker_coverage_estimate.h"
 #include "ui/styles/spacing.h"
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -61,6 +63,9 @@ SpeakerPropertiesPanel::SpeakerPropertiesPanel(QWidget* parent) : QWidget(parent
     form_ = new QFormLayout();
     power_ = make_spin_box("power", 1.0, 100.0, 5.0, SHOWN_POWER_W, QStringLiteral(" W"), content_);
     form_->addRow(QStringLiteral("Power:"), power_);
+    tap_ = new QComboBox(content_);
+    tap_->setObjectName(QStringLiteral("power_tap"));
+    form_->addRow(QStringLiteral("Tap:"), tap_);
     mounting_height_ =
         make_spin_box("mounting_height", 4.0, 20.0, 0.5, 8.0, QStringLiteral(" ft"), content_);
     form_->addRow(QStringLiteral("Mounting Height:"), mounting_height_);
@@ -92,6 +97,10 @@ SpeakerPropertiesPanel::SpeakerPropertiesPanel(QWidget* parent) : QWidget(parent
 
     connect(power_, &QDoubleSpinBox::valueChanged, this,
             [this](double watts) { announce("power", watts); });
+    connect(tap_, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && size_t(index) < taps_.size())
+            announce("power", taps_[size_t(index)]);
+    });
     connect(mounting_height_, &QDoubleSpinBox::valueChanged, this,
             [this](double feet) { announce("mounting_height", feet); });
     connect(remove, &QPushButton::clicked, this, &SpeakerPropertiesPanel::on_delete_clicked);
@@ -113,6 +122,9 @@ void SpeakerPropertiesPanel::show_speaker_properties(const Json* speaker) {
         const QSignalBlocker height_blocker(mounting_height_);
         // Out-of-range values show clamped by the spin boxes themselves.
         power_->setValue(json_fields::number_or(*speaker, "power", SHOWN_POWER_W));
+        const bool tapped = show_taps(*speaker);
+        form_->setRowVisible(power_, !tapped);
+        form_->setRowVisible(tap_, tapped);
         const bool pendant =
             json_fields::text_or(*speaker, "type", QStringLiteral("In-Ceiling")) == "Pendant";
         form_->setRowVisible(mounting_height_, pendant);
@@ -128,6 +140,33 @@ void SpeakerPropertiesPanel::show_speaker_properties(const Json* speaker) {
     spl_value_->setText(estimate.spl_text());
     content_->show();
     placeholder_->hide();
+}
+
+bool SpeakerPropertiesPanel::show_taps(const Json& speaker) {
+    const QSignalBlocker blocker(tap_);
+    tap_->clear();
+    taps_ = Json::array();
+    const auto list = speaker.find("power_taps");
+    if (list == speaker.end() || !list->is_array())
+        return false;
+    const std::optional<double> power = json_fields::number(speaker, "power");
+    int current = -1;
+    for (const Json& tap : *list) {
+        if (!tap.is_number() || !(tap.get<double>() > 0.0))
+            continue;
+        taps_.push_back(tap);
+        tap_->addItem(watts_text(tap.get<double>()));
+        if (power == tap.get<double>())
+            current = tap_->count() - 1;
+    }
+    tap_->setCurrentIndex(current);
+    // A power that is none of the taps (typed in before) shows as it is.
+    if (tap_->count() > 0 && power && current < 0) {
+        taps_.push_back(*power);
+        tap_->addItem(watts_text(*power) + QStringLiteral(" (not a tap)"));
+        tap_->setCurrentIndex(tap_->count() - 1);
+    }
+    return tap_->count() > 0;
 }
 
 void SpeakerPropertiesPanel::clear() {

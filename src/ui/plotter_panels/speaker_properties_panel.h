@@ -7,13 +7,15 @@
 #include <functional>
 #include <optional>
 
+class QComboBox;
 class QDoubleSpinBox;
 class QFormLayout;
 class QLabel;
 
 namespace divuzez {
 
-// Shows the selected speaker: its power, its hanging height when it is a
+// Shows the selected speaker: its power (a list of its profile's taps when
+// the record has them, else a number), its hanging height when it is a
 // pendant, a quick coverage estimate and a delete button. It changes no data
 // itself: every edit is announced with property_changed and the page applies it.
 class SpeakerPropertiesPanel : public QWidget {
@@ -42,12 +44,17 @@ signals:
 
 private:
     void announce(const char* property_name, const Json& value);
+    // Fills the tap list from the record; false when it has no taps.
+    bool show_taps(const Json& speaker);
     void on_delete_clicked();
     double ceiling_height() const;
 
     QWidget* content_ = nullptr;
     QFormLayout* form_ = nullptr;
     QDoubleSpinBox* power_ = nullptr;
+    QComboBox* tap_ = nullptr;
+    // The record's taps as stored, in the list's order.
+    Json taps_ = Json::array();
     QDoubleSpinBox* mounting_height_ = nullptr;
     QLabel* radius_value_ = nullptr;
     QLabel* area_value_ = nullptr;

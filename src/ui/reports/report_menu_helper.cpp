@@ -307,10 +307,12 @@ bool ReportMenuHelper::generate_material_list() {
         if (!passes_checks(validator_.validate_material_list_data(*zones),
                            QStringLiteral("Material List")))
             return false;
-        return show_outcome(
-            write_report(QStringLiteral("material"), Json::object(), *zones, nullptr),
-            QStringLiteral("Material list generated successfully."),
-            QStringLiteral("material list"));
+        // The project's speaker lines add amplifiers and cable to the list.
+        return show_outcome(write_report(QStringLiteral("material"),
+                                         project_data().value_or(Json::object()), *zones,
+                                         speaker_layout().value_or(Json(nullptr))),
+                            QStringLiteral("Material list generated successfully."),
+                            QStringLiteral("material list"));
     });
 }
 

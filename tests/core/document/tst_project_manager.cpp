@@ -349,12 +349,19 @@ void TestProjectManager::edited_details_keep_unsaved_editor_work() {
     details["name"] = "After";
     details["client_name"] = "Y";
     details["zones_data"] = Json::object();
+    // The saved file's speaker lines are older than the editor's; its line
+    // voltage is a detail of the dialog.
+    manager_->get_current_project_data()->set("circuits", parse_or_fail("[{\"name\": \"A\"}]"));
+    details["circuits"] = Json::array();
+    details["line_voltage"] = 100;
     QVERIFY(storage_->save_project(details));
     QVERIFY(manager_->update_project_details(details));
 
     ProjectDocument* open = manager_->get_current_project_data();
     QCOMPARE(open->name(), QString("After"));
     QCOMPARE(open->text_or("client_name"), QString("Y"));
+    QCOMPARE(open->value("circuits").size(), size_t(1));
+    QCOMPARE(open->value("line_voltage"), Json(100));
     QVERIFY(open->zones_data()->zones()[0].same_record(live));
     QVERIFY(manager_->has_unsaved_changes());
 

@@ -89,7 +89,48 @@ private slots:
     void multi_select_summary_text();
     void multi_select_ignores_unknown_texts();
     void multi_select_stored_extras_are_replaced();
+    void line_voltage_is_stored_when_chosen_data();
+    void line_voltage_is_stored_when_chosen();
 };
+
+void TestProjectDialog::line_voltage_is_stored_when_chosen_data() {
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("stored"); // the written value, "" for no key
+    QTest::newRow("new project at 70 V") << ""
+                                         << "70 V"
+                                         << "70 V"
+                                         << "";
+    QTest::newRow("new project at 100 V") << ""
+                                          << "70 V"
+                                          << "100 V"
+                                          << "100";
+    QTest::newRow("old project keeps its keys") << "{\"id\": 7, \"name\": \"A\"}"
+                                                << "70 V"
+                                                << "70 V"
+                                                << "";
+    QTest::newRow("back to 70 V") << "{\"id\": 7, \"name\": \"A\", \"line_voltage\": 100}"
+                                  << "100 V"
+                                  << "70 V"
+                                  << "70";
+}
+
+void TestProjectDialog::line_voltage_is_stored_when_chosen() {
+    QFETCH(QString, existing);
+    QFETCH(QString, shown);
+    QFETCH(QString, chosen);
+    QFETCH(QString, stored);
+    ProjectDialog dialog(nullptr, existing.isEmpty()
+                                      ? std::optional<Json>()
+                                      : std::optional<Json>(parse_json(qPrintable(existing))));
+    QCOMPARE(dialog.line_voltage_combo()->currentText(), shown);
+    dialog.line_voltage_combo()->setCurrentText(chosen);
+    const Json data = dialog.get_project_data();
+    QCOMPARE(data.contains("line_voltage"), !stored.isEmpty());
+    if (!stored.isEmpty())
+        QCOMPARE(data["line_voltage"], Json(stored.toInt()));
+}
 
 void TestProjectDialog::new_mode_defaults() {
     ProjectDialog dialog;
