@@ -4,6 +4,7 @@
 #include "core/rendering/spl_map_update.h"
 
 #include <QMetaObject>
+#include <system_error>
 
 namespace divuzez {
 
@@ -11,6 +12,32 @@ struct SplMapJob::Run {
     SplProgress progress;
     std::atomic<bool> done{false};
 };
+
+std::shared_ptr<const SplMapResult>
+compute_spl_map_result(const SplScene& scene, const std::shared_ptr<const SplMapResult>& base,
+                       int alpha, SplProgress* progress) {
+    auto result = std::make_shared<SplMapResult>();
+    result->scene = scene;
+    auto map = std::make_shared<SplMap>();
+    bool updated = false;
+    if (base && base->map) {
+        *map = *base->map;
+        updated = update_spl_map(*map, base->scene, scene);
+    }
+    if (!updated)
+        *map = compute_spl_map(scene, 0, progress);
+    if (progress && progress->cancelled)
+        return nullptr;
+    result->figures = spl_figures(*map, scene.target_spl_db);
+    if (result->figures.figures) {
+        const SplRamp ramp = spl_ramp(*result->figures.figures);
+        result->ramp_low_db = ramp.low_db;
+        result->ramp_high_db = ramp.high_db;
+        result->image = spl_sample_image(*map, ramp, alpha);
+    }
+    result->map = std::move(map);
+    return result;
+}
 
 SplMapJob::SplMapJob(int alpha, QObject* parent) : QObject(parent), alpha_(alpha) {}
 
@@ -54,27 +81,9 @@ void SplMapJob::start(const SplScene& scene, std::shared_ptr<const SplMapResult>
     current_ = run;
     const int alpha = alpha_;
     const auto compute = [this, run, scene, base, alpha]() {
-        auto result = std::make_shared<SplMapResult>();
-        result->scene = scene;
-        auto map = std::make_shared<SplMap>();
-        bool updated = false;
-        if (base && base->map) {
-            *map = *base->map;
-            updated = update_spl_map(*map, base->scene, scene);
-        }
-        if (!updated)
-            *map = compute_spl_map(scene, 0, &run->progress);
-        if (!run->progress.cancelled) {
-            result->figures = spl_figures(*map, scene.target_spl_db);
-            if (result->figures.figures) {
-                const SplRamp ramp = spl_ramp(*result->figures.figures);
-                result->ramp_low_db = ramp.low_db;
-                result->ramp_high_db = ramp.high_db;
-                result->image = spl_sample_image(*map, ramp, alpha);
-            }
-            result->map = std::move(map);
-        }
-        if (!run->progress.cancelled) {
+        const std::shared_ptr<const SplMapResult> result =
+            compute_spl_map_result(scene, base, alpha, &run->progress);
+        if (result && !run->progress.cancelled) {
             // Delivered on the interface thread, and only if no newer map was
             // asked for in the meantime.
             QMetaObject::invokeMethod(

@@ -24,6 +24,13 @@ struct SplMapResult {
     double ramp_high_db = 0.0;
 };
 
+// The map of `scene` with its figures and picture, updated from `base` when
+// only one speaker differs, else computed in full; nothing when `progress`
+// was cancelled on the way.
+std::shared_ptr<const SplMapResult>
+compute_spl_map_result(const SplScene& scene, const std::shared_ptr<const SplMapResult>& base,
+                       int alpha, SplProgress* progress = nullptr);
+
 // Computes sound level maps off the interface thread, one at a time: starting
 // a map stops the one under way, whose result is never delivered. A map that
 // differs from the last one by one speaker is updated from it; any other is

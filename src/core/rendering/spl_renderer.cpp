@@ -36,29 +36,53 @@ double SplRenderer::resolution_for(const ZoneRecord& zone, double pixels_per_foo
     return std::ceil(2.0 * std::sqrt(area_ft2 / MAX_DISPLAY_SAMPLES)) / 2.0;
 }
 
-bool SplRenderer::update(const ZoneRecord& zone, const Json& speakers) {
+std::optional<SplScene> SplRenderer::scene_or_error(const ZoneRecord& zone, const Json& speakers,
+                                                    bool& display_changed) {
+    display_changed = false;
     const double pixels_per_foot = scale_manager_.get_scale_factor();
     const double resolution = resolution_for(zone, pixels_per_foot);
     SplSceneBuild build = spl_scene(zone, speakers, pixels_per_foot, resolution);
     if (!build.scene) {
         if (!requested_ && !shown_ && display_.error == build.error)
-            return false;
+            return std::nullopt;
         clear();
         display_.error = build.error;
         display_.resolution_ft = resolution;
-        return true;
+        display_changed = true;
+        return std::nullopt;
     }
-    if (requested_ && *requested_ == *build.scene)
-        return false;
-    requested_ = std::move(build.scene);
     requested_pixels_per_foot_ = pixels_per_foot;
+    return std::move(build.scene);
+}
+
+bool SplRenderer::update(const ZoneRecord& zone, const Json& speakers) {
+    bool changed = false;
+    std::optional<SplScene> scene = scene_or_error(zone, speakers, changed);
+    if (!scene || (requested_ && *requested_ == *scene))
+        return changed;
+    requested_ = std::move(scene);
     // The map on show is updated when the scenes differ by one speaker (a
     // new scale changes every position in feet, so that is a full one).
     job_.start(*requested_, shown_);
     return false;
 }
 
+void SplRenderer::update_now(const ZoneRecord& zone, const Json& speakers) {
+    bool changed = false;
+    std::optional<SplScene> scene = scene_or_error(zone, speakers, changed);
+    if (!scene || (shown_ && shown_->scene == *scene && !job_.is_running()))
+        return;
+    job_.cancel();
+    requested_ = scene;
+    install(compute_spl_map_result(*scene, shown_, MAP_ALPHA));
+}
+
 void SplRenderer::show_result(const std::shared_ptr<const SplMapResult>& result) {
+    install(result);
+    emit display_changed();
+}
+
+void SplRenderer::install(const std::shared_ptr<const SplMapResult>& result) {
     // Only the latest request's result is delivered.
     const double pixels_per_foot = requested_pixels_per_foot_;
     const SplScene& scene = result->scene;
@@ -68,7 +92,6 @@ void SplRenderer::show_result(const std::shared_ptr<const SplMapResult>& result)
     outline_ = {};
     if (!result->figures.figures) {
         display_.error = result->figures.error;
-        emit display_changed();
         return;
     }
     display_.figures = result->figures.figures;
@@ -81,7 +104,6 @@ void SplRenderer::show_result(const std::shared_ptr<const SplMapResult>& result)
     for (const QPointF& corner : scene.outline_ft)
         outline_.lineTo(corner * pixels_per_foot);
     outline_.closeSubpath();
-    emit display_changed();
 }
 
 void SplRenderer::draw(QPainter& painter) const {

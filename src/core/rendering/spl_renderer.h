@@ -52,6 +52,9 @@ public:
     // there is none at once. True when display() changed now; a computed map
     // arrives later with display_changed.
     bool update(const ZoneRecord& zone, const Json& speakers);
+    // The same, computing the map here and now (for reports, which need the
+    // figures before they go on); sends no display_changed.
+    void update_now(const ZoneRecord& zone, const Json& speakers);
     const SplDisplay& display() const { return display_; }
     // Whether a map is being computed, and how far it is (0 to 1).
     bool is_computing() const { return job_.is_running(); }
@@ -73,6 +76,10 @@ signals:
 
 private:
     void clear();
+    // Whether the display says why there is no map; else the scene to map.
+    std::optional<SplScene> scene_or_error(const ZoneRecord& zone, const Json& speakers,
+                                           bool& display_changed);
+    void install(const std::shared_ptr<const SplMapResult>& result);
     void show_result(const std::shared_ptr<const SplMapResult>& result);
 
     const ScaleManager& scale_manager_;
