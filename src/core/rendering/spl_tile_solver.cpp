@@ -70,7 +70,7 @@ SplTileSolver::SplTileSolver(const SplScene& scene, const SplSourceIndex& index,
 
 size_t SplTileSolver::tile_samples(double resolution_ft) {
     const double samples = std::round(TILE_FT / resolution_ft);
-    return static_cast<size_t>(std::clamp(std::isfinite(samples) ? samples : 8.0, 2.0, 8.0));
+    return static_cast<size_t>(std::clamp(std::isfinite(samples) ? samples : 8.0, 2.0, 12.0));
 }
 
 SplBox SplTileSolver::tile_box(size_t tile) const {

@@ -35,7 +35,7 @@ namespace divuzez {
 // an update by one speaker agree (spl_map_update.h).
 class SplTileSolver {
 public:
-    // Tiles are about TILE_FT on a side (whole samples, 2 to 8 of them). The
+    // Tiles are about TILE_FT on a side (whole samples, 2 to 12 of them). The
     // speakers within two tile diagonals are summed at every sample, the
     // rest per tile: smaller tiles make the first cheaper and the second
     // dearer, and this side balances them on ceiling-speaker layouts.
@@ -43,7 +43,7 @@ public:
     static size_t tile_samples(double resolution_ft);
     // Openings of the cut by rule: the widest keeps the far part cheap, the
     // tolerance check decides whether a tile may use it.
-    static constexpr std::array<double, 5> OPENINGS{0.5, 0.25, 0.125, 0.0625, 0.0};
+    static constexpr std::array<double, 6> OPENINGS{0.5, 0.4, 0.3, 0.2, 0.1, 0.0};
 
     SplTileSolver(const SplScene& scene, const SplSourceIndex& index, SplMap& map);
 
