@@ -32,8 +32,10 @@ std::vector<uint8_t> spl_inside_samples(const SplScene& scene) {
     return inside;
 }
 
-SplMap compute_spl_map(const SplScene& scene, unsigned threads, SplProgress* progress) {
+SplMap compute_spl_map(const SplScene& scene, unsigned threads, SplProgress* progress,
+                       double tolerance) {
     SplMap map;
+    map.tolerance = tolerance;
     map.columns = scene.columns;
     map.rows = scene.rows;
     map.inside = spl_inside_samples(scene);

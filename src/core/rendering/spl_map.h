@@ -45,8 +45,10 @@ struct SplMap {
     // the power of the speakers summed exactly there, per tile its far part.
     std::vector<double> near_power;
     std::vector<SplTileState> tiles;
-    // The speaker groups the far parts were bounded with.
+    // The speaker groups the far parts were bounded with, and the relative
+    // error of a sample's power they were held to.
     std::vector<SplSourceGroup> groups;
+    double tolerance = 0.0;
 };
 
 // Which grid samples lie inside the scene's outline, row-major, decided by
@@ -66,7 +68,8 @@ struct SplProgress {
 };
 
 // The map of a scene, the way the program computes it. Levels agree with the
-// exact power sum over every speaker to within SPL_MAP_POWER_TOLERANCE.
+// exact power sum over every speaker to within `tolerance` (relative, in
+// power); a tolerance of 0 sums every speaker exactly at every sample.
 //
 // Samples are taken in square tiles; each tile sums the speakers near it
 // exactly at every sample and the others by bounds over the tile, by cells
@@ -76,8 +79,8 @@ struct SplProgress {
 //
 // Tiles are shared among `threads` threads (0: one per processor); the result
 // does not depend on how many.
-SplMap compute_spl_map(const SplScene& scene, unsigned threads = 0,
-                       SplProgress* progress = nullptr);
+SplMap compute_spl_map(const SplScene& scene, unsigned threads = 0, SplProgress* progress = nullptr,
+                       double tolerance = SPL_MAP_POWER_TOLERANCE);
 
 // The side of the quadtree's smallest cells for a scene: one tile.
 double spl_map_cell_ft(const SplScene& scene);

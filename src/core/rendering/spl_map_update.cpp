@@ -157,7 +157,7 @@ private:
             if (s->has_value())
                 peaks += solver_.peak_power(**s, tile);
         }
-        return half_widths + SPL_MAP_POWER_TOLERANCE * peaks;
+        return half_widths + map_.tolerance * peaks;
     }
 
     double far_half_width(const Placed& share, size_t tile) const {

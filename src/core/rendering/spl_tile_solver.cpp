@@ -185,7 +185,7 @@ double SplTileSolver::tolerance_excess(size_t tile) const {
         if (map_.inside[i])
             smallest = std::min(smallest, map_.near_power[i]);
     });
-    return state.far_half_width - SPL_MAP_POWER_TOLERANCE * (smallest + state.far_low);
+    return state.far_half_width - map_.tolerance * (smallest + state.far_low);
 }
 
 bool SplTileSolver::within_tolerance(size_t tile) const {
@@ -203,7 +203,9 @@ void SplTileSolver::solve(size_t tile) {
         return;
     }
     double failed_by = INFINITY;
-    for (size_t rule = 0; rule < OPENINGS.size(); ++rule) {
+    // Without a tolerance only the exact sum will do.
+    const size_t first_rule = map_.tolerance > 0.0 ? 0 : OPENINGS.size() - 1;
+    for (size_t rule = first_rule; rule < OPENINGS.size(); ++rule) {
         map_.tiles[tile].rule = static_cast<uint8_t>(rule);
         gather(tile, OPENINGS[rule]);
         const double excess = tolerance_excess(tile);

@@ -27,8 +27,8 @@ namespace divuzez {
 //
 // Tolerance. Every sample's error is at most far_half_width, and its near
 // power + far_low is a lower bound of its exact sum, so
-//     far_half_width <= SPL_MAP_POWER_TOLERANCE * (smallest near power + far_low)
-// keeps every sample's power within the tolerance. A tile that fails is done
+//     far_half_width <= tolerance * (smallest near power + far_low)
+// keeps every sample's power within the map's tolerance. A tile that fails is done
 // again with the next, narrower opening, the last of which (0) sums every
 // speaker exactly. Which speakers are summed how at a tile depends only on
 // the tile, its rule and where the speakers stand, so a full computation and
