@@ -193,6 +193,9 @@ bool update_spl_map(SplMap& map, const SplScene& before, const SplScene& after) 
     if (!same_grid(before, after) || map.inside.size() != after.columns * after.rows ||
         map.near_power.size() != map.inside.size())
         return false;
+    // The same speakers (say, only the target level changed): the map stands.
+    if (before.sources == after.sources)
+        return true;
     const std::optional<Change> change = single_change(before.sources, after.sources);
     if (!change)
         return false;

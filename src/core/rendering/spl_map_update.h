@@ -5,7 +5,7 @@
 namespace divuzez {
 
 // Brings the map of `before` up to date with `after` when they differ by one
-// speaker: moved, changed, added or removed. The map is a power sum, so only
+// speaker: moved, changed, added or removed (or not at all). The map is a power sum, so only
 // that speaker's share changes: at every tile it is taken away as the cut
 // placed it before and added as the cut places it now (exactly at the near
 // samples, as a far term of its own or of its cell farther away). The result equals

@@ -416,6 +416,11 @@ private slots:
         new_model.sources[2].dispersion_deg = 60.0;
         QVERIFY(!update_spl_map(map, scene, new_model));
         QCOMPARE(map.levels_db, compute_spl_map(scene).levels_db);
+        // A new target level leaves the levels as they are.
+        SplScene new_target = scene;
+        new_target.target_spl_db += 5.0;
+        QVERIFY(update_spl_map(map, scene, new_target));
+        QCOMPARE(map.levels_db, compute_spl_map(scene).levels_db);
     }
 
     // The far part of the map rests on this: a speaker's power per unit gain
