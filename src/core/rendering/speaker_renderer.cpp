@@ -20,7 +20,6 @@ namespace {
 
 constexpr double DEFAULT_DIAMETER_IN = 6.0;
 constexpr double MAX_SYMBOL_DIAMETER = 100000.0;
-constexpr double COVERAGE_POSITION_LIMIT = 10000.0;
 constexpr double DEFAULT_DISPERSION_DEG = 90.0;
 constexpr double DEFAULT_PENDANT_HEIGHT_FT = 8.0;
 constexpr double MIN_COVERAGE_WORLD = 5.0;
@@ -156,8 +155,11 @@ double SpeakerRenderer::coverage_radius_world(const Json& speaker, const ZoneRec
 void SpeakerRenderer::draw_coverage(QPainter& painter, const Json& speaker,
                                     const ZoneRecord& zone) const {
     const std::optional<QPointF> position = json_fields::position(speaker);
-    if (!position || std::abs(position->x()) > COVERAGE_POSITION_LIMIT ||
-        std::abs(position->y()) > COVERAGE_POSITION_LIMIT)
+    // Every speaker of the plan has its disc; only a position the painter's
+    // whole-number coordinates cannot hold (a damaged file) has none, rather
+    // than a disc drawn at the wrong place.
+    if (!position || !(std::abs(position->x()) <= PAINT_COORDINATE_LIMIT) ||
+        !(std::abs(position->y()) <= PAINT_COORDINATE_LIMIT))
         return;
     const double radius = coverage_radius_world(speaker, zone);
     if (radius <= 0.0)

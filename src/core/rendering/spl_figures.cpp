@@ -29,6 +29,7 @@ double median_of(std::vector<double> levels) {
 
 SplFiguresResult spl_figures(const SplMap& map, double target_spl_db) {
     std::vector<double> levels;
+    levels.reserve(static_cast<size_t>(std::count(map.inside.begin(), map.inside.end(), 1)));
     for (size_t i = 0; i < map.inside.size(); ++i) {
         if (map.inside[i])
             levels.push_back(map.levels_db[i]);

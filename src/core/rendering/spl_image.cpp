@@ -37,9 +37,8 @@ int mix(int from, int to, double t) {
     return static_cast<int>(std::lround(from + (to - from) * t));
 }
 
-} // namespace
-
-QColor spl_color(double level_db, double low_db, double high_db) {
+// spl_color as an opaque QRgb, without a QColor per sample.
+QRgb ramp_rgb(double level_db, double low_db, double high_db) {
     const double span = high_db - low_db;
     const double t = span > 0.0 && std::isfinite(level_db)
                          ? std::clamp((level_db - low_db) / span, 0.0, 1.0)
@@ -49,12 +48,18 @@ QColor spl_color(double level_db, double low_db, double high_db) {
         const Stop& b = RAMP[i + 1];
         if (t <= b.at) {
             const double u = (t - a.at) / (b.at - a.at);
-            return QColor(mix(a.color.red(), b.color.red(), u),
-                          mix(a.color.green(), b.color.green(), u),
-                          mix(a.color.blue(), b.color.blue(), u));
+            return qRgb(mix(a.color.red(), b.color.red(), u),
+                        mix(a.color.green(), b.color.green(), u),
+                        mix(a.color.blue(), b.color.blue(), u));
         }
     }
-    return RAMP.back().color;
+    return RAMP.back().color.rgb();
+}
+
+} // namespace
+
+QColor spl_color(double level_db, double low_db, double high_db) {
+    return QColor::fromRgb(ramp_rgb(level_db, low_db, high_db));
 }
 
 SplRamp spl_ramp(const SplFigures& figures) {
@@ -73,9 +78,8 @@ QImage spl_sample_image(const SplMap& map, const SplRamp& ramp, int alpha) {
             const size_t index = row * map.columns + column;
             if (!map.inside[index])
                 continue;
-            QColor color = spl_color(map.levels_db[index], ramp.low_db, ramp.high_db);
-            color.setAlpha(alpha);
-            line[column] = qPremultiply(color.rgba());
+            const QRgb color = ramp_rgb(map.levels_db[index], ramp.low_db, ramp.high_db);
+            line[column] = qPremultiply(qRgba(qRed(color), qGreen(color), qBlue(color), alpha));
         }
     }
     return image;

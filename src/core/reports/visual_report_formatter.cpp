@@ -265,7 +265,7 @@ void VisualReportFormatter::write_sound_level(QString& out, const Json& zone,
                                               const Json& speakers) const {
     SplRenderer spl(*pictures_->scale_manager);
     spl.set_enabled(true);
-    spl.update(ZoneRecord(zone), speakers);
+    spl.update_now(ZoneRecord(zone), speakers);
     const SplDisplay& display = spl.display();
     out += QLatin1String("<div class=\"zone-properties\">\n<h4>Predicted Sound Level</h4>\n");
     if (!display.figures) {

@@ -199,7 +199,11 @@ void PlotterZonePanel::show_spl(const SplDisplay* display) {
     if (display == nullptr)
         return;
     if (!display->figures) {
-        spl_label_->setText(QStringLiteral("No map: %1.").arg(display->error.toHtmlEscaped()));
+        // Neither figures nor a reason: the first map is still being computed.
+        spl_label_->setText(
+            display->error.isEmpty()
+                ? QStringLiteral("Computing the predicted level\u2026")
+                : QStringLiteral("No map: %1.").arg(display->error.toHtmlEscaped()));
         return;
     }
     const SplFigures& f = *display->figures;

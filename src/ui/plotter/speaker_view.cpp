@@ -23,10 +23,13 @@
 #include "ui/plotter/mouse_handler.h"
 #include "ui/plotter/placement_manager.h"
 
+#include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <cmath>
 
 namespace divuzez {
 
@@ -68,6 +71,15 @@ SpeakerView::SpeakerView(DesignDocument& document, QWidget* parent)
     deferred_repaint_ = new QTimer(this);
     deferred_repaint_->setSingleShot(true);
     connect(deferred_repaint_, &QTimer::timeout, this, [this] { QWidget::update(); });
+    // While a sound level map is computed, its progress is drawn a few times
+    // a second.
+    spl_progress_timer_ = new QTimer(this);
+    spl_progress_timer_->setInterval(SPL_PROGRESS_INTERVAL_MS);
+    connect(spl_progress_timer_, &QTimer::timeout, this, [this] {
+        if (!spl_renderer_->is_computing())
+            spl_progress_timer_->stop();
+        QWidget::update();
+    });
 
     setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
     setMouseTracking(true);
@@ -85,6 +97,10 @@ SpeakerView::~SpeakerView() = default;
 
 void SpeakerView::connect_components() {
     connect(viewport_, &ViewportManager::viewport_changed, this, &SpeakerView::request_repaint);
+    connect(spl_renderer_.get(), &SplRenderer::display_changed, this, [this] {
+        emit spl_display_changed();
+        QWidget::update();
+    });
 
     connect(speaker_data_manager_, &SpeakerDataManager::speaker_added, this,
             [this](const QString& id, const Json&) { on_speaker_added(id); });
@@ -486,17 +502,23 @@ void SpeakerView::request_repaint() {
         return;
     }
     if (!deferred_repaint_->isActive())
-        deferred_repaint_->start(CoverageManager::DEFAULT_THROTTLE_MS);
+        deferred_repaint_->start(
+            static_cast<int>(std::ceil(coverage_manager_->throttle_threshold_seconds() * 1000.0)));
 }
 
 // --- events -------------------------------------------------------------------
 
 void SpeakerView::paintEvent(QPaintEvent*) {
-    // The sound level map follows the zone and its speakers; it is only
-    // recomputed when they changed.
+    QElapsedTimer frame;
+    frame.start();
+    // The sound level map follows the zone and its speakers; a change starts
+    // its computation in the background and the map on show stays until the
+    // new one is ready.
     if (current_zone_ && spl_renderer_->is_enabled() &&
         spl_renderer_->update(*current_zone_, speaker_data_manager_->current_speakers()))
         emit spl_display_changed();
+    if (spl_renderer_->is_computing() && !spl_progress_timer_->isActive())
+        spl_progress_timer_->start();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.save();
@@ -513,6 +535,27 @@ void SpeakerView::paintEvent(QPaintEvent*) {
     paint_rubber_band(painter);
     if (!current_zone_)
         zone_renderer_->draw_no_zone_message(painter, rect());
+    if (spl_renderer_->is_enabled() && spl_renderer_->is_computing())
+        paint_spl_progress(painter);
+    painter.end();
+    // The next repaint waits for about as long as this one took.
+    coverage_manager_->set_throttle_threshold(
+        frame_pacer_.record_frame(static_cast<double>(frame.nsecsElapsed()) / 1.0e6));
+}
+
+void SpeakerView::paint_spl_progress(QPainter& painter) const {
+    const QString text = QStringLiteral("Computing sound level\u2026 %1 %")
+                             .arg(static_cast<int>(std::floor(100.0 * spl_renderer_->progress())));
+    const QFontMetrics metrics(font());
+    const QRect box = metrics.boundingRect(text).adjusted(-8, -4, 8, 4);
+    const QRect placed(QPoint(12, height() - 12 - box.height()), box.size());
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 220));
+    painter.drawRoundedRect(placed, 4, 4);
+    painter.setPen(QColor(60, 60, 60));
+    painter.drawText(placed, Qt::AlignCenter, text);
+    painter.restore();
 }
 
 void SpeakerView::paint_world(QPainter& painter) const {
@@ -536,11 +579,11 @@ void SpeakerView::paint_world(QPainter& painter) const {
     const Json& speakers = speaker_data_manager_->current_speakers();
     const QSet<QString> selected(selected_speaker_ids_.begin(), selected_speaker_ids_.end());
     // The heatmap and the sound level map replace the circles rather than
-    // covering them.
-    speaker_renderer_->draw_speakers(painter, speakers, *current_zone_, selected,
-                                     coverage_manager_->show_coverage() &&
-                                         !heatmap_renderer_->is_enabled() &&
-                                         !spl_renderer_->is_enabled());
+    // covering them; until the first map is ready the circles stand in.
+    const bool circles = !heatmap_renderer_->is_enabled() &&
+                         (spl_renderer_->is_enabled() ? !spl_renderer_->has_map()
+                                                      : coverage_manager_->show_coverage());
+    speaker_renderer_->draw_speakers(painter, speakers, *current_zone_, selected, circles);
     obstruction_manager_->draw_obstructions(painter);
     measurement_renderer_->draw_measurements(painter, speakers);
     circuit_renderer_->draw(painter, viewport_->scale_factor());

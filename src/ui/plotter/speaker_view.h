@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/rendering/frame_pacer.h"
 #include "core/support/json_io.h"
 #include "core/support/logger.h"
 #include "core/zones/zone_record.h"
@@ -52,6 +53,7 @@ class SpeakerView : public QWidget {
 public:
     static constexpr int MIN_WIDTH = 600;
     static constexpr int MIN_HEIGHT = 400;
+    static constexpr int SPL_PROGRESS_INTERVAL_MS = 200;
     static inline const QString VIZ_CIRCLES = QStringLiteral("circles");
     static inline const QString VIZ_HEATMAP = QStringLiteral("heatmap");
     static inline const QString VIZ_SPL = QStringLiteral("spl");
@@ -171,8 +173,9 @@ public:
     // Selects an obstruction (empty for none) and sends obstruction_selected.
     void set_obstruction_selection(const QString& id);
 
-    // Repaint request limited to one every 0.1 s; a dropped request is
-    // repeated at the end of the window so the last change always shows.
+    // Repaint request limited to one per interval the frame pacer sets from
+    // the cost of the last frames (see FramePacer); a dropped request is
+    // repeated at the end of the interval so the last change always shows.
     void request_repaint();
 
     // Called by the interaction helpers after they changed the layout.
@@ -211,6 +214,7 @@ private:
     void on_layout_replaced();
     void paint_world(QPainter& painter) const;
     void paint_rubber_band(QPainter& painter) const;
+    void paint_spl_progress(QPainter& painter) const;
 
     DesignDocument& document_;
     ScaleManager* scale_manager_;
@@ -234,6 +238,8 @@ private:
     bool placing_head_end_ = false;
     const AutoLayoutManager* auto_layout_manager_ = nullptr;
     QTimer* deferred_repaint_ = nullptr;
+    QTimer* spl_progress_timer_ = nullptr;
+    FramePacer frame_pacer_;
 
     std::optional<ZoneRecord> current_zone_;
     bool changing_zone_ = false;

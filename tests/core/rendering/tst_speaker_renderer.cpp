@@ -213,6 +213,30 @@ private slots:
         QVERIFY2(is_white(image, 600 + outside, 600), "outside the coverage disc");
     }
 
+    void coverage_is_drawn_anywhere_on_the_plan_data() {
+        QTest::addColumn<QPointF>("position");
+        QTest::newRow("near the origin") << QPointF(600, 600);
+        QTest::newRow("beyond 10,000 px") << QPointF(20600, 600);
+        QTest::newRow("far corner of a large venue") << QPointF(50600, 80600);
+        QTest::newRow("negative") << QPointF(-30000, -45000);
+    }
+    void coverage_is_drawn_anywhere_on_the_plan() {
+        QFETCH(QPointF, position);
+        ScaleManager scale_manager;
+        scale_manager._set_scale_factor_internal(12.0);
+        const SpeakerRenderer renderer(scale_manager);
+        QImage image = white_canvas(1200, 1200);
+        QPainter painter(&image);
+        // The view shows the part of the plan around the speaker.
+        painter.translate(QPointF(600, 600) - position);
+        renderer.draw_speakers(painter, one_speaker({{"position", {position.x(), position.y()}}}),
+                               ZoneRecord(), QSet<QString>(), true);
+        painter.end();
+        // A 5 ft (60 unit) disc around the symbol.
+        QVERIFY2(!is_white(image, 600 + 54, 600), "inside the coverage disc");
+        QVERIFY2(is_white(image, 600 + 64, 600), "outside the coverage disc");
+    }
+
     void coverage_world_radius_data() {
         QTest::addColumn<double>("scale");
         QTest::addColumn<QString>("record");

@@ -2,12 +2,18 @@
 #include "core/rendering/spl_figures.h"
 #include "core/rendering/spl_image.h"
 #include "core/rendering/spl_map.h"
+#include "core/rendering/spl_map_update.h"
 #include "core/rendering/spl_reference.h"
 #include "core/rendering/spl_renderer.h"
 #include "core/rendering/spl_scene.h"
+#include "core/rendering/spl_source_index.h"
 #include "support/test_env.h"
 
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QThread>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -281,23 +287,187 @@ private slots:
         ScaleManager scale;
         QVERIFY(scale.set_scale_factor(PPF));
         SplRenderer renderer(scale);
+        QSignalSpy maps(&renderer, &SplRenderer::display_changed);
         renderer.set_enabled(true);
         const ZoneRecord zone = zone_ft({{0, 0}, {40, 0}, {40, 30}, {0, 30}});
         Json speakers = {{"a", speaker_ft(10, 15, {{"power", 15}})},
                          {"b", speaker_ft(30, 15, {{"power", 15}})}};
-        QVERIFY(renderer.update(zone, speakers));
+        QVERIFY(!renderer.update(zone, speakers)); // computed in the background
+        QVERIFY(maps.wait());
         const double median = renderer.display().figures->median_db;
         QVERIFY(!renderer.update(zone, speakers));
+        QVERIFY(!renderer.is_computing());
         // Doubling every speaker's power raises every sample by 3 dB.
         speakers["a"]["power"] = 30;
         speakers["b"]["power"] = 30;
-        QVERIFY(renderer.update(zone, speakers));
+        renderer.update(zone, speakers);
+        QVERIFY(maps.wait());
+        QCOMPARE(maps.count(), 2);
         QVERIFY(std::abs(renderer.display().figures->median_db - median - 3.0103) < 0.05);
         // Without speakers the display says why instead of keeping a stale map.
         QVERIFY(renderer.update(zone, Json::object()));
         QVERIFY(!renderer.display().figures);
         QCOMPARE(renderer.display().error, QStringLiteral("the zone has no speakers"));
         QVERIFY(!renderer.update(zone, Json::object()));
+    }
+
+    void display_is_computed_off_the_interface_thread_and_stale_maps_are_dropped() {
+        ScaleManager scale;
+        QVERIFY(scale.set_scale_factor(bench::CONCOURSE_PIXELS_PER_FOOT));
+        SplRenderer renderer(scale);
+        QSignalSpy maps(&renderer, &SplRenderer::display_changed);
+        renderer.set_enabled(true);
+        const ZoneRecord zone = bench::concourse_zone(5000);
+        Json speakers = bench::concourse_speakers(5000);
+        QVERIFY(!renderer.update(zone, speakers));
+        QVERIFY(renderer.is_computing());
+        // The map advances while this thread only sleeps, without an event loop.
+        QElapsedTimer waited;
+        waited.start();
+        while (renderer.progress() == 0.0 && waited.elapsed() < 20000)
+            QThread::msleep(5);
+        QVERIFY(renderer.progress() > 0.0);
+        QVERIFY(renderer.progress() < 1.0);
+        QCOMPARE(maps.count(), 0);
+
+        // An edit while it runs: the stale map never shows, the new one does.
+        speakers["s0"]["power"] = 60;
+        QVERIFY(!renderer.update(zone, speakers));
+        QVERIFY(maps.wait(30000));
+        QTest::qWait(50);
+        QCOMPARE(maps.count(), 1);
+        const SplScene edited = *spl_scene(zone, speakers, bench::CONCOURSE_PIXELS_PER_FOOT,
+                                           SplRenderer::resolution_for(zone, 12.0))
+                                     .scene;
+        const SplFigures expected =
+            *spl_figures(compute_spl_map(edited), edited.target_spl_db).figures;
+        QCOMPARE(renderer.display().figures->max_db, expected.max_db);
+        QVERIFY(renderer.has_map());
+        QVERIFY(!renderer.is_computing());
+    }
+
+    void update_by_one_speaker_matches_a_full_computation_data() {
+        QTest::addColumn<SplScene>("before");
+        QTest::addColumn<SplScene>("after");
+        const auto changed = [](SplScene scene, const std::function<void(SplScene&)>& edit) {
+            edit(scene);
+            return scene;
+        };
+        const SplScene concourse = bench::concourse_scene(900, 1.0);
+        QTest::newRow("moved a foot")
+            << concourse << changed(concourse, [](SplScene& s) { s.sources[400].x_ft += 1.0; });
+        QTest::newRow("moved across the zone") << concourse << changed(concourse, [](SplScene& s) {
+            s.sources[400].x_ft = 3.0;
+            s.sources[400].y_ft = 200.0;
+        });
+        QTest::newRow("moved out of the zone")
+            << concourse << changed(concourse, [](SplScene& s) { s.sources[12].x_ft = -500.0; });
+        QTest::newRow("louder") << concourse << changed(concourse, [](SplScene& s) {
+            s.sources[77].power_w = 60.0;
+        });
+        QTest::newRow("added") << concourse << changed(concourse, [](SplScene& s) {
+            s.sources.insert(s.sources.begin() + 5, s.sources[300]);
+            s.sources[5].x_ft += 2.5;
+        });
+        QTest::newRow("removed") << concourse << changed(concourse, [](SplScene& s) {
+            s.sources.erase(s.sources.begin() + 450);
+        });
+        const ZoneRecord l_shape = zone_ft(
+            {{0, 0}, {120, 0}, {120, 40}, {50, 40}, {50, 90}, {0, 90}}, {{"ceiling_height", 14.0}});
+        const SplScene mixed = scene_of(l_shape, scattered_speakers(80, 120, 90, 7));
+        QTest::newRow("mixed models moved") << mixed << changed(mixed, [](SplScene& s) {
+            s.sources[3].x_ft += 7.0;
+            s.sources[3].y_ft -= 3.0;
+        });
+        // Taking away the speaker that makes nearly all of a corner's level
+        // leaves that corner a thousandth of its power.
+        const ZoneRecord room = zone_ft({{0, 0}, {60, 0}, {60, 60}, {0, 60}});
+        const Json pair = {{"loud", speaker_ft(1, 1, {{"sensitivity", 120.0}})},
+                           {"quiet", speaker_ft(59, 59)},
+                           {"quiet2", speaker_ft(58, 59)}};
+        const SplScene with_loud = scene_of(room, pair);
+        QTest::newRow("dominant speaker removed")
+            << with_loud
+            << changed(with_loud, [](SplScene& s) { s.sources.erase(s.sources.begin()); });
+    }
+    void update_by_one_speaker_matches_a_full_computation() {
+        QFETCH(SplScene, before);
+        QFETCH(SplScene, after);
+        SplMap map = compute_spl_map(before);
+        QVERIFY(update_spl_map(map, before, after));
+        const SplMap full = compute_spl_map(after);
+        const double difference = largest_difference(map, full);
+        QVERIFY2(difference <= 0.01, qPrintable(QString::number(difference)));
+        // And both stay within the tolerance of the exact sum.
+        QVERIFY(largest_difference(map, compute_spl_map_reference(after)) <= 0.044);
+    }
+
+    void update_refuses_other_changes() {
+        const SplScene scene = bench::spl_small_scene();
+        SplMap map = compute_spl_map(scene);
+        SplScene two_moved = scene;
+        two_moved.sources[0].x_ft += 1.0;
+        two_moved.sources[5].x_ft += 1.0;
+        QVERIFY(!update_spl_map(map, scene, two_moved));
+        SplScene finer = scene;
+        finer.resolution_ft = 0.5;
+        QVERIFY(!update_spl_map(map, scene, finer));
+        SplScene new_model = scene;
+        new_model.sources[2].dispersion_deg = 60.0;
+        QVERIFY(!update_spl_map(map, scene, new_model));
+        QCOMPARE(map.levels_db, compute_spl_map(scene).levels_db);
+        // A new target level leaves the levels as they are.
+        SplScene new_target = scene;
+        new_target.target_spl_db += 5.0;
+        QVERIFY(update_spl_map(map, scene, new_target));
+        QCOMPARE(map.levels_db, compute_spl_map(scene).levels_db);
+    }
+
+    // The far part of the map rests on this: a speaker's power per unit gain
+    // is convex in the squared distance u beyond the 0.1 m floor, so between
+    // any a <= u <= b it lies under the secant and above it less
+    // (b - a) (phi'(b) - phi'(a)) / 4.
+    void far_bound_holds_for_every_speaker_data() {
+        QTest::addColumn<SplScene>("scene");
+        const ZoneRecord room = zone_ft({{0, 0}, {60, 0}, {60, 60}, {0, 60}});
+        QTest::newRow("one model") << bench::spl_small_scene();
+        QTest::newRow("two models") << bench::spl_large_scene(10.0);
+        QTest::newRow("many models and heights")
+            << scene_of(room, scattered_speakers(60, 60, 60, 5));
+        QTest::newRow("narrow, capped off-axis loss")
+            << scene_of(room, Json::object({{"a", speaker_ft(5, 5, {{"dispersion_angle", 20}})}}));
+        QTest::newRow("just above the ears") << scene_of(
+            room, Json::object(
+                      {{"a", speaker_ft(5, 5, {{"type", "Pendant"}, {"mounting_height", 4.2}})}}));
+    }
+    void far_bound_holds_for_every_speaker() {
+        QFETCH(SplScene, scene);
+        const SplSourceIndex index(scene, 8.0);
+        std::mt19937 random(3);
+        std::uniform_real_distribution<double> share(0.0, 1.0);
+        for (size_t k = 0; k < index.sources().size(); ++k) {
+            const SplPreparedSource& s = index.sources()[k];
+            const SplSourceGroup& group = index.groups()[s.group];
+            for (int trial = 0; trial < 300; ++trial) {
+                // Distances from the floor out to 600 ft, ranges narrow and wide.
+                const double a = spl_convex_from_ft2() + std::pow(600.0 * share(random), 2.0);
+                const double b = a + std::pow(share(random), 3.0) * 4.0 * (a + 10.0);
+                const double u = a + (b - a) * share(random);
+                const SplPowerSlope at_a = spl_unit_power(group, a);
+                const SplPowerSlope at_b = spl_unit_power(group, b);
+                const double phi = spl_unit_power(group, u).power;
+                const double secant =
+                    at_a.power + (at_b.power - at_a.power) * (b > a ? (u - a) / (b - a) : 0.0);
+                const double error = 0.25 * (b - a) * (at_b.slope - at_a.slope);
+                const double slack = 1e-12 * at_a.power;
+                QVERIFY(phi <= secant + slack);
+                QVERIFY(phi >= secant - error - slack);
+            }
+            // And the power is the model's level.
+            const double r = 3.0 + static_cast<double>(k % 40);
+            QVERIFY(std::abs(10.0 * std::log10(spl_source_power(s, r * r)) -
+                             spl_source_level(scene.sources[k], r)) < 1e-9);
+        }
     }
 
     void display_grid_coarsens_for_large_zones_data() {

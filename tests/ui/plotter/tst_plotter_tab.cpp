@@ -286,7 +286,10 @@ private slots:
         ToolbarWidget* toolbar = f.tab->plotter_toolbar();
         toolbar->set_coverage_mode(QStringLiteral("spl"));
         emit toolbar->coverage_mode_changed(QStringLiteral("spl"));
+        // The map is computed in the background and shows when it is ready.
+        QSignalSpy maps(&f.view(), &SpeakerView::spl_display_changed);
         f.view().repaint();
+        QVERIFY(maps.wait());
         QVERIFY(!f.view().show_coverage()); // the map replaces the circles
         QVERIFY(f.tab->zone_panel()->spl_text().contains(QStringLiteral("Median")));
         auto* legend = f.tab->findChild<QWidget*>(QStringLiteral("spl_legend"));
@@ -299,6 +302,7 @@ private slots:
         emit f.tab->speaker_panel()->property_changed(QStringLiteral("s2"), QStringLiteral("power"),
                                                       Json(30.0));
         f.view().repaint();
+        QVERIFY(maps.wait());
         QVERIFY(std::abs(f.view().spl_renderer().display().figures->median_db - median - 3.0103) <
                 0.05);
 

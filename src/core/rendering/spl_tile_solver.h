@@ -1,0 +1,109 @@
+#pragma once
+
+#include "core/rendering/spl_map.h"
+#include "core/rendering/spl_source_index.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace divuzez {
+
+// Computes the tiles of a map.
+//
+// Far part. For a speaker p and a sample x of the tile, u = |x - p|^2 lies
+// between the nearest and farthest squared distances a and b between the
+// tile and the speaker's cell (or the speaker itself). On [a, b] the power
+// per unit gain phi(u) is convex (spl_source_index.h), so it lies below the
+// secant through (a, phi(a)) and (b, phi(b)), and by at most
+//     e = (b - a) (phi'(b) - phi'(a)) / 4
+// (the gap between the secant and the two end tangents is largest where the
+// tangents cross). The far part uses secant - e / 2, wrong by at most e / 2
+// either way, times the gain. Being linear in u = |x - c|^2 - 2 (x - c).(p - c)
+// + |p - c|^2 about the tile's centre c, a whole cell sums through its gain
+// and the moments of its speakers' positions into a quadratic in x: the cost
+// per tile does not depend on how many speakers a far cell holds. The error
+// shrinks with the square of the opening.
+//
+// Tolerance. Every sample's error is at most far_half_width, and its near
+// power + far_low is a lower bound of its exact sum, so
+//     far_half_width <= tolerance * (smallest near power + far_low)
+// keeps every sample's power within the map's tolerance. A tile that fails is done
+// again with the next, narrower opening, the last of which (0) sums every
+// speaker exactly. Which speakers are summed how at a tile depends only on
+// the tile, its rule and where the speakers stand, so a full computation and
+// an update by one speaker agree (spl_map_update.h).
+class SplTileSolver {
+public:
+    // Tiles are about TILE_FT on a side (whole samples, 2 to 12 of them). The
+    // speakers within two tile diagonals are summed at every sample, the
+    // rest per tile: smaller tiles make the first cheaper and the second
+    // dearer, and this side balances them on ceiling-speaker layouts.
+    static constexpr double TILE_FT = 12.0;
+    static size_t tile_samples(double resolution_ft);
+    // Openings of the cut by rule: the widest keeps the far part cheap, the
+    // tolerance check decides whether a tile may use it.
+    static constexpr std::array<double, 6> OPENINGS{0.5, 0.4, 0.3, 0.2, 0.1, 0.0};
+
+    SplTileSolver(const SplScene& scene, const SplSourceIndex& index, SplMap& map);
+
+    size_t tile_count() const { return tile_columns_ * tile_rows_; }
+    SplBox tile_box(size_t tile) const;
+    double tile_diagonal() const { return tile_diagonal_; }
+    bool tile_has_inside(size_t tile) const;
+    // The samples of a tile: their index into the map and their offset from
+    // the tile's centre.
+    template <typename Visit> void for_each_sample(size_t tile, Visit&& visit) const {
+        const size_t c0 = (tile % tile_columns_) * tile_samples_;
+        const size_t r0 = (tile / tile_columns_) * tile_samples_;
+        const size_t c1 = std::min(c0 + tile_samples_, map_.columns);
+        const size_t r1 = std::min(r0 + tile_samples_, map_.rows);
+        const double cx = 0.5 * (scene_.sample_x(c0) + scene_.sample_x(c1 - 1));
+        const double cy = 0.5 * (scene_.sample_y(r0) + scene_.sample_y(r1 - 1));
+        for (size_t row = r0; row < r1; ++row)
+            for (size_t column = c0; column < c1; ++column)
+                visit(row * map_.columns + column, scene_.sample_x(column) - cx,
+                      scene_.sample_y(row) - cy);
+    }
+
+    // Computes a tile from scratch (its samples' near power, its far part,
+    // its rule and its levels).
+    void solve(size_t tile);
+    // Whether a tile's stored sums meet the tolerance, and by how much power
+    // its far half-width exceeds what the tolerance allows (0 or less: met).
+    bool within_tolerance(size_t tile) const;
+    double tolerance_excess(size_t tile) const;
+    // The most one speaker's power can be anywhere in a tile.
+    double peak_power(const SplPreparedSource& source, size_t tile) const;
+    // The levels of a tile from its stored sums.
+    void write_levels(size_t tile);
+    // The smallest power the tile's stored sums allow at any of its samples.
+    double smallest_power(size_t tile) const;
+    // The most the far polynomial of `change` (a difference of two states)
+    // amounts to anywhere in a tile.
+    double far_change_bound(const SplTileState& change, size_t tile) const;
+
+    // Adds (sign 1) or takes away (-1) one speaker's far share at a tile, in
+    // the slot the cut gives it (a cell or itself).
+    void add_far_share(SplTileState& state, const SplPreparedSource& source, const SplSlot& slot,
+                       size_t tile, double sign) const;
+    // Adds or takes away one speaker's exact power at every inside sample of a
+    // tile; true when a sample's near sum lost nearly all of its value.
+    bool add_near_share(size_t tile, const SplPreparedSource& source, double sign,
+                        double lost_share);
+
+private:
+    void gather(size_t tile, double opening);
+    void visit(uint32_t cell, const SplBox& tile, double opening, SplTileState& state);
+
+    const SplScene& scene_;
+    const SplSourceIndex& index_;
+    SplMap& map_;
+    size_t tile_samples_ = 0;
+    size_t tile_columns_ = 0;
+    size_t tile_rows_ = 0;
+    double tile_diagonal_ = 0.0;
+    std::vector<const SplPreparedSource*> near_;
+};
+
+} // namespace divuzez
