@@ -4,6 +4,7 @@
 #include "core/acoustics/speaker_profile_manager.h"
 #include "core/geometry/scale_manager.h"
 #include "core/persistence/project_import_check.h"
+#include "core/persistence/project_lock.h"
 #include "core/persistence/storage.h"
 #include "core/plotter/acoustic_grid_manager.h"
 #include "core/plotter/auto_layout_manager.h"
@@ -23,7 +24,7 @@ namespace {
 const char* const HELP =
     "Usage: divuzez-cli layout PROJECT --zone ID (--profile KEY | --profile-file FILE.json)\n"
     "                          [--pattern rect|hex] [--overlap PERCENT]\n"
-    "                          [--method bbox|centroid] [--write]\n"
+    "                          [--method bbox|centroid] [--write [--force]]\n"
     "\n"
     "Lays out the speakers of one zone automatically, as the plotter's Auto Layout does,\n"
     "at the project's scale, and prints {\"count\": N, \"spacing_ft\": S, \"positions\":\n"
@@ -42,12 +43,14 @@ const char* const HELP =
     "  --write               replace the zone's speakers with the layout and save the\n"
     "                        project into the library under its id (the previous file\n"
     "                        is backed up); a project given by path enters the library\n"
+    "  --force               with --write, write even while the project is open in a\n"
+    "                        window (that window is told before it saves)\n"
     "  -h, --help            show this help\n"
     "\n"
     "Exit codes: 0 done, 1 nothing fits in the zone with --write or the save failed,\n"
     "2 bad arguments, unknown project, zone or profile, an unreadable file, a zone\n"
     "too large for the layout, or with --write a project whose id or fields the\n"
-    "application would not accept.\n";
+    "application would not accept or (without --force) that is open in a window.\n";
 
 struct LayoutOptions {
     QString project;
@@ -58,6 +61,7 @@ struct LayoutOptions {
     double overlap_pct = AutoLayoutManager::STANDARD_OVERLAP_PCT;
     QString method = AutoLayoutManager::LAYOUT_BBOX;
     bool write = false;
+    bool force = false;
 };
 
 LayoutOptions parse_options(const QStringList& args) {
@@ -70,7 +74,8 @@ LayoutOptions parse_options(const QStringList& args) {
     const QCommandLineOption overlap("overlap", "", "PERCENT");
     const QCommandLineOption method("method", "", "METHOD");
     const QCommandLineOption write("write");
-    parser.addOptions({zone, profile, profile_file, pattern, overlap, method, write});
+    const QCommandLineOption force("force");
+    parser.addOptions({zone, profile, profile_file, pattern, overlap, method, write, force});
     if (!parser.parse(QStringList{"layout"} + args))
         throw CommandError{EXIT_USAGE, parser.errorText()};
 
@@ -106,6 +111,9 @@ LayoutOptions parse_options(const QStringList& args) {
             throw CommandError{EXIT_USAGE, "--overlap must be a number from -100 to 100"};
     }
     options.write = parser.isSet(write);
+    options.force = parser.isSet(force);
+    if (options.force && !options.write)
+        throw CommandError{EXIT_USAGE, "--force only goes with --write"};
     return options;
 }
 
@@ -170,6 +178,24 @@ Json replaced_layout(const ProjectDocument& document, const ZoneRecord& zone,
     return speaker_layout::for_document(speakers.get_layout_data());
 }
 
+// A window editing the project would overwrite the written layout with its
+// next save, or have the user choose between the two: writing under it needs
+// the user's explicit --force.
+void refuse_if_open_in_a_window(const Storage& storage, const ProjectDocument& document,
+                                const LayoutOptions& options) {
+    if (options.force)
+        return;
+    const std::optional<QString> library_file = storage.project_file_path(document.id());
+    if (!library_file)
+        return;
+    if (const std::optional<LockOwner> owner = ProjectLock::holder(*library_file)) {
+        throw CommandError{EXIT_USAGE, QString("project %1 is open in a window (%2); close it "
+                                               "there first, or give --force to write anyway; "
+                                               "the project is not written")
+                                           .arg(document.id_text(), owner->describe())};
+    }
+}
+
 int run(const QStringList& args) {
     if (print_help_if_asked(args, HELP))
         return EXIT_OK;
@@ -186,6 +212,7 @@ int run(const QStringList& args) {
         // application must be able to open it under a safe file name.
         if (const std::optional<QString> problem = project_import_problem(document.to_json()))
             throw CommandError{EXIT_USAGE, *problem + "; the project is not written"};
+        refuse_if_open_in_a_window(storage, document, options);
     }
     const SpeakerProfile profile = load_profile(storage, options);
 

@@ -5,6 +5,7 @@
 #include "core/persistence/project_scale.h"
 #include "core/persistence/thumbnail_placeholder.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFileInfo>
 #include <algorithm>
@@ -38,9 +39,16 @@ private:
 };
 
 ProjectManager::ProjectManager(Storage& storage, QObject* parent)
-    : QObject(parent), storage_(storage), log_(get_logger("project_manager")) {}
+    : QObject(parent), storage_(storage), recovery_(storage.backups_dir()),
+      log_(get_logger("project_manager")) {}
 
-ProjectManager::~ProjectManager() = default;
+ProjectManager::~ProjectManager() {
+    // The design goes after the open document; a clean-state change while it
+    // is taken down must not reach a half-destroyed manager (and remove the
+    // recovery copy of work a quit without closing leaves behind).
+    if (design_)
+        disconnect(&design_->undo_stack(), nullptr, this, nullptr);
+}
 
 ScaleManager& ProjectManager::get_scale_manager() {
     if (!scale_manager_)
@@ -51,8 +59,12 @@ ScaleManager& ProjectManager::get_scale_manager() {
 DesignDocument& ProjectManager::design() {
     if (!design_) {
         design_ = std::make_unique<DesignDocument>(get_scale_manager());
-        connect(&design_->undo_stack(), &QUndoStack::cleanChanged, this,
-                [this] { emit project_changed(); });
+        connect(&design_->undo_stack(), &QUndoStack::cleanChanged, this, [this] {
+            // Undone back to the saved state: nothing is left to recover.
+            if (!has_unsaved_changes())
+                drop_recovery();
+            emit project_changed();
+        });
     }
     return *design_;
 }
@@ -70,33 +82,91 @@ void ProjectManager::load_scale_from(const ProjectDocument& document) {
     load_scale(document, get_scale_manager());
 }
 
-void ProjectManager::open_document(ProjectDocument document) {
+bool ProjectManager::lock_for_edit(const Json& project_id,
+                                   std::unique_ptr<ProjectLock>& lock) const {
+    const std::optional<QString> path = storage_.project_file_path(project_id);
+    if (!path || (lock_ && lock_->file_path() == *path))
+        return true;
+    lock = std::make_unique<ProjectLock>(*path);
+    switch (lock->try_lock()) {
+    case ProjectLock::Result::Acquired:
+        return true;
+    case ProjectLock::Result::HeldByOther:
+        LOG_WARNING(log_, "Project {} is open elsewhere: {}", project_id.dump(),
+                    lock->owner() ? lock->owner()->describe() : QStringLiteral("unknown holder"));
+        lock.reset();
+        return false;
+    case ProjectLock::Result::Unavailable:
+        LOG_WARNING(log_, "Project {} is opened without a lock", project_id.dump());
+        lock.reset();
+        return true;
+    }
+    return true;
+}
+
+void ProjectManager::open_document(ProjectDocument document, std::unique_ptr<ProjectLock> lock,
+                                   OpenMode mode) {
+    // The project being left was saved or its changes given up.
+    drop_recovery();
     current_project_id_ = document.id();
     current_project_data_ = std::move(document);
+    read_only_ = mode == OpenMode::ReadOnly;
+    const std::optional<QString> path = storage_.project_file_path(current_project_id_);
+    if (lock)
+        lock_ = std::move(lock);
+    else if (read_only_ || !lock_ || !path || lock_->file_path() != *path)
+        lock_.reset();
+    remember_disk_state();
     load_scale_from(*current_project_data_);
     design().open(&*current_project_data_);
     details_modified_ = false;
 }
 
+void ProjectManager::remember_disk_state() {
+    const std::optional<QString> path = storage_.project_file_path(current_project_id_);
+    disk_state_ = path ? FileFingerprint::of(*path) : std::nullopt;
+}
+
 void ProjectManager::close_project() {
+    drop_recovery();
     design().open(nullptr);
     current_project_id_ = nullptr;
     current_project_data_.reset();
     details_modified_ = false;
+    read_only_ = false;
+    lock_.reset();
+    disk_state_.reset();
 }
 
-bool ProjectManager::load_project(const Json& project_id) {
+std::optional<LockOwner> ProjectManager::lock_owner(const Json& project_id) const {
+    const std::optional<QString> path = storage_.project_file_path(project_id);
+    if (!path || (lock_ && lock_->file_path() == *path))
+        return std::nullopt;
+    return ProjectLock::holder(*path);
+}
+
+bool ProjectManager::changed_on_disk() const {
+    if (!current_project_data_)
+        return false;
+    const std::optional<QString> path = storage_.project_file_path(current_project_id_);
+    return path && FileFingerprint::of(*path) != disk_state_;
+}
+
+bool ProjectManager::load_project(const Json& project_id, OpenMode mode) {
     if (project_id.is_null()) {
         LOG_ERROR(log_, "No project ID given to load");
         return false;
     }
     try {
+        std::unique_ptr<ProjectLock> lock;
+        if (mode == OpenMode::Edit && !lock_for_edit(project_id, lock))
+            return false;
         std::optional<ProjectDocument> document = storage_.load_project(project_id);
         if (!document) {
             LOG_ERROR(log_, "Failed to load project {}", project_id.dump());
             return false;
         }
-        open_document(std::move(*document));
+        open_document(std::move(*document), std::move(lock), mode);
         current_project_id_ = project_id;
         LOG_INFO(log_, "Project loaded: {} - {}", project_id.dump(), current_project_data_->name());
         emit project_loaded(*current_project_data_);
@@ -110,6 +180,10 @@ bool ProjectManager::load_project(const Json& project_id) {
 bool ProjectManager::save_project() {
     if (current_project_id_.is_null() || !current_project_data_) {
         LOG_WARNING(log_, "No project loaded to save");
+        return false;
+    }
+    if (read_only_) {
+        LOG_WARNING(log_, "Project {} is open read-only; not saved", current_project_id_.dump());
         return false;
     }
     try {
@@ -127,6 +201,8 @@ bool ProjectManager::save_project() {
             LOG_ERROR(log_, "Failed to save project");
             return false;
         }
+        remember_disk_state();
+        drop_recovery();
         reset_modification_flags();
         LOG_INFO(log_, "Project saved: {} - {}", document.id_text(), document.name());
         emit project_saved(document);
@@ -220,12 +296,7 @@ std::optional<ProjectDocument> ProjectManager::create_new_project(const QString&
         return std::nullopt;
     }
     try {
-        // The id is the creation time in whole seconds; a second project
-        // created within the same second takes the next free second so that
-        // it never replaces the first one's file.
-        qint64 id = QDateTime::currentSecsSinceEpoch();
-        while (QFileInfo::exists(*storage_.project_file_path(Json(id))))
-            ++id;
+        const qint64 id = next_free_project_id();
         const std::string now = iso_local_now().toStdString();
         ProjectDocument document;
         document.set("id", id);
@@ -245,7 +316,9 @@ std::optional<ProjectDocument> ProjectManager::create_new_project(const QString&
             LOG_ERROR(log_, "Failed to create new project");
             return std::nullopt;
         }
-        open_document(document);
+        std::unique_ptr<ProjectLock> lock;
+        lock_for_edit(document.id(), lock);
+        open_document(document, std::move(lock), OpenMode::Edit);
         storage_.add_to_recent_projects(document.id(), document.name());
         LOG_INFO(log_, "New project created: {} - {}", document.id_text(), document.name());
         emit project_loaded(*current_project_data_);
@@ -254,6 +327,115 @@ std::optional<ProjectDocument> ProjectManager::create_new_project(const QString&
         LOG_ERROR(log_, "Error creating project: {}", e.what());
         return std::nullopt;
     }
+}
+
+// The id is the creation time in whole seconds; a second project created
+// within the same second takes the next free second so that it never
+// replaces the first one's file.
+qint64 ProjectManager::next_free_project_id() const {
+    qint64 id = QDateTime::currentSecsSinceEpoch();
+    while (QFileInfo::exists(*storage_.project_file_path(Json(id))))
+        ++id;
+    return id;
+}
+
+bool ProjectManager::save_as_copy() {
+    if (!current_project_data_) {
+        LOG_WARNING(log_, "No project loaded to save as a copy");
+        return false;
+    }
+    ProjectDocument& document = *current_project_data_;
+    const Json original_id = current_project_id_;
+    const Json original_name = document.value("name");
+    const Json original_created = document.value("created_at");
+    const bool original_read_only = read_only_;
+    const Json copy_id = next_free_project_id();
+    std::unique_ptr<ProjectLock> lock;
+    lock_for_edit(copy_id, lock);
+    document.set("id", copy_id);
+    document.set("name", (document.name() + QStringLiteral(" (Copy)")).toStdString());
+    document.set("created_at", iso_local_now().toStdString());
+    current_project_id_ = copy_id;
+    read_only_ = false;
+    if (!save_project()) {
+        document.set("id", original_id);
+        document.set("name", original_name);
+        document.set("created_at", original_created);
+        current_project_id_ = original_id;
+        read_only_ = original_read_only;
+        remember_disk_state();
+        return false;
+    }
+    lock_ = std::move(lock);
+    recovery_.remove(original_id);
+    storage_.add_to_recent_projects(copy_id, document.name());
+    LOG_INFO(log_, "Project {} saved as the copy {} - {}", original_id.dump(), copy_id.dump(),
+             document.name());
+    emit project_loaded(document);
+    return true;
+}
+
+bool ProjectManager::write_recovery() {
+    if (!current_project_data_)
+        return false;
+    try {
+        design().write_into_project();
+        current_project_data_->set("scale_data", get_scale_manager().get_scale_data());
+        const std::string text = current_project_data_->dump_text();
+        const QByteArray hash =
+            QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256);
+        if (hash == recovery_written_)
+            return true;
+        if (!recovery_.write(current_project_id_, text))
+            return false;
+        recovery_written_ = hash;
+        return true;
+    } catch (const std::exception& e) {
+        LOG_ERROR(log_, "Error writing the recovery copy: {}", e.what());
+        return false;
+    }
+}
+
+void ProjectManager::drop_recovery() {
+    if (current_project_id_.is_null())
+        return;
+    recovery_.remove(current_project_id_);
+    recovery_written_.clear();
+}
+
+void ProjectManager::discard_recovery() {
+    drop_recovery();
+}
+
+std::vector<RecoveryCopy> ProjectManager::recovery_copies() const {
+    std::vector<RecoveryCopy> copies = recovery_.list();
+    // A copy whose project is locked by a running program is that program's
+    // autosave, not work left behind.
+    std::erase_if(copies, [this](const RecoveryCopy& copy) {
+        const std::optional<QString> path = storage_.project_file_path(copy.document.id());
+        return path && ((lock_ && lock_->file_path() == *path) || ProjectLock::holder(*path));
+    });
+    return copies;
+}
+
+bool ProjectManager::discard_recovery(const RecoveryCopy& copy) {
+    return recovery_.remove(copy.document.id());
+}
+
+bool ProjectManager::open_recovered(const RecoveryCopy& copy) {
+    const Json id = copy.document.id();
+    std::unique_ptr<ProjectLock> lock;
+    if (!lock_for_edit(id, lock))
+        return false;
+    open_document(copy.document, std::move(lock), OpenMode::Edit);
+    // Kept on disk until the work is saved or given up.
+    write_recovery();
+    details_modified_ = true;
+    LOG_INFO(log_, "Recovered unsaved work of project {} - {}", id.dump(),
+             current_project_data_->name());
+    emit project_loaded(*current_project_data_);
+    emit project_changed();
+    return true;
 }
 
 void ProjectManager::reset_modification_flags() {
@@ -298,7 +480,8 @@ bool ProjectManager::restore_backup(const QString& backup_path) {
         const auto open_stem = project_id_stem(current_project_id_);
         if (open_stem && open_stem == project_id_stem(restored->id())) {
             const Json open_id = current_project_id_;
-            open_document(std::move(*restored));
+            open_document(std::move(*restored), nullptr,
+                          read_only_ ? OpenMode::ReadOnly : OpenMode::Edit);
             current_project_id_ = open_id;
             emit project_loaded(*current_project_data_);
         }
