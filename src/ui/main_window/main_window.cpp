@@ -481,9 +481,9 @@ void MainWindow::offer_recovery() {
                        {{"name", name}, {"reason", QStringLiteral("see the log for why")}}));
             continue;
         }
+        open_project_editor(name.isEmpty() ? QStringLiteral("Project") : name);
         // The pages take the project as saved; the recovered work is not.
         project_manager_->mark_modified();
-        open_project_editor(name.isEmpty() ? QStringLiteral("Project") : name);
         return;
     }
 }

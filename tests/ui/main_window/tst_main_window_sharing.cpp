@@ -3,9 +3,11 @@
 #include "core/persistence/storage.h"
 #include "support/dialog_script.h"
 #include "support/test_env.h"
+#include "ui/editor/navigation_bar.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_fixture.h"
 #include "ui/main_window/tab_manager.h"
+#include "ui/zones/zones_tab.h"
 
 #include <QLabel>
 
@@ -174,6 +176,7 @@ private slots:
             QVERIFY(window.tab_manager().is_editor_visible());
             QVERIFY(manager.has_unsaved_changes());
             QCOMPARE(window.status_label()->text(), QString("Unsaved Changes"));
+            QVERIFY(window.zones_tab()->toolbar()->is_modified());
             QCOMPARE(QByteArray::fromStdString(
                          window.project_manager().get_current_project_data()->dump_text()),
                      copy_bytes);
