@@ -691,7 +691,7 @@ bool PlotterTab::on_save_layout() {
         set_status(QStringLiteral("Layout saved successfully"));
         return true;
     }
-    if (!project_manager_.save_project()) {
+    if (!(save_project_ ? save_project_() : project_manager_.save_project())) {
         set_status(QStringLiteral("Failed to save layout"));
         return false;
     }

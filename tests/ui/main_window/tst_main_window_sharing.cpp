@@ -7,6 +7,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_fixture.h"
 #include "ui/main_window/tab_manager.h"
+#include "ui/plotter/plotter_tab.h"
 #include "ui/zones/zones_tab.h"
 
 #include <QLabel>
@@ -94,13 +95,16 @@ private slots:
 
     void file_changed_on_disk_is_noticed_before_saving_data() {
         QTest::addColumn<QString>("answer");
-        QTest::newRow("overwrite") << "Overwrite";
-        QTest::newRow("save as copy") << "Save as Copy";
-        QTest::newRow("reload") << "Reload";
-        QTest::newRow("cancel") << "Cancel";
+        QTest::addColumn<bool>("from_plotter"); // the plotter's Save Layout
+        QTest::newRow("overwrite") << "Overwrite" << false;
+        QTest::newRow("save as copy") << "Save as Copy" << false;
+        QTest::newRow("reload") << "Reload" << false;
+        QTest::newRow("cancel") << "Cancel" << false;
+        QTest::newRow("cancel, plotter") << "Cancel" << true;
     }
     void file_changed_on_disk_is_noticed_before_saving() {
         QFETCH(QString, answer);
+        QFETCH(bool, from_plotter);
         MainWindow window(*storage);
         QVERIFY(window.load_project(PROJECT_ID));
         add_zone(window.project_manager(), "mine");
@@ -110,7 +114,7 @@ private slots:
 
         DialogScript dialogs;
         dialogs.answer(answer);
-        const bool saved = window.on_save();
+        const bool saved = from_plotter ? window.plotter_tab()->on_save_layout() : window.on_save();
         QCOMPARE(dialogs.seen().size(), 1);
         QCOMPARE(dialogs.seen()[0].title, QString("Project Changed on Disk"));
         QVERIFY(dialogs.seen()[0].message.startsWith(
