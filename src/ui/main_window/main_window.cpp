@@ -475,10 +475,8 @@ void MainWindow::offer_recovery() {
             continue;
         }
         if (!project_manager_->open_recovered(copy) || !show_opened_project()) {
-            AlertDialog::show_error(
-                this, text(Messages::RECOVER_TITLE),
-                filled(Messages::RECOVER_FAILED,
-                       {{"name", name}, {"reason", QStringLiteral("see the log for why")}}));
+            AlertDialog::show_error(this, text(Messages::RECOVER_TITLE),
+                                    filled(Messages::RECOVER_FAILED, {{"name", name}}));
             continue;
         }
         open_project_editor(name.isEmpty() ? QStringLiteral("Project") : name);

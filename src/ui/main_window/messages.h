@@ -40,8 +40,7 @@ struct Messages {
     static constexpr const char* RECOVER_TITLE = "Recover Unsaved Work";
     static constexpr const char* RECOVER = "Recover unsaved work of '{name}' from {time}?";
     static constexpr const char* RECOVER_FAILED =
-        "The unsaved work of '{name}' could not be opened: {reason}. It is kept for the next "
-        "start.";
+        "The unsaved work of '{name}' could not be opened; the log says why.";
     static constexpr const char* NO_RECENT_PROJECTS = "No Recent Projects";
     static constexpr const char* CLEAR_RECENT_PROJECTS = "Clear Recent Projects";
     static constexpr const char* ABOUT_TITLE = "About Divuzez";

@@ -86,6 +86,8 @@ private slots:
         QVERIFY(next_start.waitForStarted());
         const QByteArray offer = "Offering to recover unsaved work of " + copy_file.toUtf8();
         QTRY_VERIFY_WITH_TIMEOUT(file_bytes(todays_log()).contains(offer), 60000);
+        // It runs with the shipped configuration's interval.
+        QVERIFY(file_bytes(todays_log()).contains("Autosave interval: 300 s"));
         kill_hard(next_start);
         QCOMPARE(file_bytes(copy_file), copy_bytes);
 
