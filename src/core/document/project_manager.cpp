@@ -279,6 +279,9 @@ bool ProjectManager::update_project_details(const Json& details) {
             if (!is_editor_key(key))
                 current_project_data_->set(key, value);
         }
+        // The browser wrote these details into the file itself: the file as
+        // it is now is what this document knows about.
+        remember_disk_state();
         LOG_INFO(log_, "Project details updated: {} - {}", *open_stem,
                  current_project_data_->name());
         return true;

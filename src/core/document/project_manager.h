@@ -105,7 +105,9 @@ public:
     // the open project without touching its sections (`scale_data`,
     // `zones_data`, `speaker_layout`, `obstruction_layout`,
     // `preview_thumbnail`) or its flags, so unsaved editor work survives.
-    // False when no project is open or `details` belongs to another project.
+    // The file, which the browser has just written with these details, is
+    // taken as known (changed_on_disk is false again). False when no project
+    // is open or `details` belongs to another project.
     bool update_project_details(const Json& details);
     // Creates, saves and opens a new project; `extra` holds the project
     // dialog's other keys. Nullopt when the name is empty or saving fails.

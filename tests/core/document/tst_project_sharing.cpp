@@ -141,6 +141,19 @@ private slots:
         QVERIFY(first_->save_project());
         QVERIFY(!first_->changed_on_disk());
     }
+
+    // The project browser writes edited details into the file and hands them
+    // to the open document: that is no change by someone else.
+    void details_edited_in_the_browser_are_no_change_on_disk() {
+        QVERIFY(first_->load_project(PROJECT_ID));
+        add_zone(*first_, "unsaved");
+        const std::optional<ProjectDocument> edited =
+            storage_->save_project(Json{{"id", PROJECT_ID}, {"name", "The Copper Table II"}});
+        QVERIFY(edited);
+        QVERIFY(first_->changed_on_disk());
+        QVERIFY(first_->update_project_details(edited->to_json()));
+        QVERIFY(!first_->changed_on_disk());
+    }
 };
 
 DZ_TEST_MAIN(TestProjectSharing)
