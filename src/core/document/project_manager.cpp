@@ -5,7 +5,6 @@
 #include "core/persistence/project_scale.h"
 #include "core/persistence/thumbnail_placeholder.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFileInfo>
 #include <algorithm>
@@ -82,28 +81,6 @@ void ProjectManager::load_scale_from(const ProjectDocument& document) {
     load_scale(document, get_scale_manager());
 }
 
-bool ProjectManager::lock_for_edit(const Json& project_id,
-                                   std::unique_ptr<ProjectLock>& lock) const {
-    const std::optional<QString> path = storage_.project_file_path(project_id);
-    if (!path || (lock_ && lock_->file_path() == *path))
-        return true;
-    lock = std::make_unique<ProjectLock>(*path);
-    switch (lock->try_lock()) {
-    case ProjectLock::Result::Acquired:
-        return true;
-    case ProjectLock::Result::HeldByOther:
-        LOG_WARNING(log_, "Project {} is open elsewhere: {}", project_id.dump(),
-                    lock->owner() ? lock->owner()->describe() : QStringLiteral("unknown holder"));
-        lock.reset();
-        return false;
-    case ProjectLock::Result::Unavailable:
-        LOG_WARNING(log_, "Project {} is opened without a lock", project_id.dump());
-        lock.reset();
-        return true;
-    }
-    return true;
-}
-
 void ProjectManager::open_document(ProjectDocument document, std::unique_ptr<ProjectLock> lock,
                                    OpenMode mode) {
     // The project being left was saved or its changes given up.
@@ -122,11 +99,6 @@ void ProjectManager::open_document(ProjectDocument document, std::unique_ptr<Pro
     details_modified_ = false;
 }
 
-void ProjectManager::remember_disk_state() {
-    const std::optional<QString> path = storage_.project_file_path(current_project_id_);
-    disk_state_ = path ? FileFingerprint::of(*path) : std::nullopt;
-}
-
 void ProjectManager::close_project() {
     drop_recovery();
     design().open(nullptr);
@@ -136,20 +108,6 @@ void ProjectManager::close_project() {
     read_only_ = false;
     lock_.reset();
     disk_state_.reset();
-}
-
-std::optional<LockOwner> ProjectManager::lock_owner(const Json& project_id) const {
-    const std::optional<QString> path = storage_.project_file_path(project_id);
-    if (!path || (lock_ && lock_->file_path() == *path))
-        return std::nullopt;
-    return ProjectLock::holder(*path);
-}
-
-bool ProjectManager::changed_on_disk() const {
-    if (!current_project_data_)
-        return false;
-    const std::optional<QString> path = storage_.project_file_path(current_project_id_);
-    return path && FileFingerprint::of(*path) != disk_state_;
 }
 
 bool ProjectManager::load_project(const Json& project_id, OpenMode mode) {
@@ -340,105 +298,6 @@ qint64 ProjectManager::next_free_project_id() const {
     while (QFileInfo::exists(*storage_.project_file_path(Json(id))))
         ++id;
     return id;
-}
-
-bool ProjectManager::save_as_copy() {
-    if (!current_project_data_) {
-        LOG_WARNING(log_, "No project loaded to save as a copy");
-        return false;
-    }
-    ProjectDocument& document = *current_project_data_;
-    const Json original_id = current_project_id_;
-    const Json original_name = document.value("name");
-    const Json original_created = document.value("created_at");
-    const bool original_read_only = read_only_;
-    const Json copy_id = next_free_project_id();
-    std::unique_ptr<ProjectLock> lock;
-    lock_for_edit(copy_id, lock);
-    document.set("id", copy_id);
-    document.set("name", (document.name() + QStringLiteral(" (Copy)")).toStdString());
-    document.set("created_at", iso_local_now().toStdString());
-    current_project_id_ = copy_id;
-    read_only_ = false;
-    if (!save_project()) {
-        document.set("id", original_id);
-        document.set("name", original_name);
-        document.set("created_at", original_created);
-        current_project_id_ = original_id;
-        read_only_ = original_read_only;
-        remember_disk_state();
-        return false;
-    }
-    lock_ = std::move(lock);
-    recovery_.remove(original_id);
-    storage_.add_to_recent_projects(copy_id, document.name());
-    LOG_INFO(log_, "Project {} saved as the copy {} - {}", original_id.dump(), copy_id.dump(),
-             document.name());
-    emit project_loaded(document);
-    return true;
-}
-
-bool ProjectManager::write_recovery() {
-    if (!current_project_data_)
-        return false;
-    try {
-        design().write_into_project();
-        current_project_data_->set("scale_data", get_scale_manager().get_scale_data());
-        const std::string text = current_project_data_->dump_text();
-        const QByteArray hash =
-            QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256);
-        if (hash == recovery_written_)
-            return true;
-        if (!recovery_.write(current_project_id_, text))
-            return false;
-        recovery_written_ = hash;
-        return true;
-    } catch (const std::exception& e) {
-        LOG_ERROR(log_, "Error writing the recovery copy: {}", e.what());
-        return false;
-    }
-}
-
-void ProjectManager::drop_recovery() {
-    if (current_project_id_.is_null())
-        return;
-    recovery_.remove(current_project_id_);
-    recovery_written_.clear();
-}
-
-void ProjectManager::discard_recovery() {
-    drop_recovery();
-}
-
-std::vector<RecoveryCopy> ProjectManager::recovery_copies() const {
-    std::vector<RecoveryCopy> copies = recovery_.list();
-    // A copy whose project is locked by a running program is that program's
-    // autosave, not work left behind.
-    std::erase_if(copies, [this](const RecoveryCopy& copy) {
-        const std::optional<QString> path = storage_.project_file_path(copy.document.id());
-        return path && ((lock_ && lock_->file_path() == *path) || ProjectLock::holder(*path));
-    });
-    return copies;
-}
-
-bool ProjectManager::discard_recovery(const RecoveryCopy& copy) {
-    return recovery_.remove(copy.document.id());
-}
-
-bool ProjectManager::open_recovered(const RecoveryCopy& copy) {
-    const Json id = copy.document.id();
-    std::unique_ptr<ProjectLock> lock;
-    if (!lock_for_edit(id, lock))
-        return false;
-    open_document(copy.document, std::move(lock), OpenMode::Edit);
-    // Kept on disk until the work is saved or given up.
-    write_recovery();
-    details_modified_ = true;
-    LOG_INFO(log_, "Recovered unsaved work of project {} - {}", id.dump(),
-             current_project_data_->name());
-    emit project_loaded(*current_project_data_);
-    emit project_changed();
-    return true;
 }
 
 void ProjectManager::reset_modification_flags() {
