@@ -68,6 +68,49 @@ bool process_runs(qint64 pid) {
 #endif
 }
 
+// When the process started, where the system tells (Linux); an invalid time
+// otherwise.
+QDateTime process_start(qint64 pid) {
+#ifdef Q_OS_LINUX
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    QFile system(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly) || !system.open(QIODevice::ReadOnly))
+        return {};
+    // The fields after the command name, which may itself hold spaces and
+    // parentheses; the start time (in clock ticks after boot) is the 22nd
+    // field of the line, the 20th after the name.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    qint64 boot_time = 0;
+    for (const QByteArray& entry : system.readAll().split('\n')) {
+        if (entry.startsWith("btime "))
+            boot_time = entry.mid(6).trimmed().toLongLong();
+    }
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    if (fields.size() < 20 || boot_time <= 0 || ticks <= 0)
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(boot_time * 1000 +
+                                          fields[19].toLongLong() * 1000 / ticks);
+#else
+    Q_UNUSED(pid);
+    return {};
+#endif
+}
+
+// The lock's process still runs and is the one that took the lock: a
+// process that started after the lock was taken only reuses its id (after
+// a restart, say). The start time is derived from the wall clock, so a
+// clock set forward a little while the holder runs must not make it look
+// new: only a clearly later start counts.
+bool holder_runs(const LockOwner& owner) {
+    constexpr int CLOCK_SLACK_SECONDS = 30;
+    if (!process_runs(owner.pid))
+        return false;
+    const QDateTime started = process_start(owner.pid);
+    return !started.isValid() || !owner.since.isValid() ||
+           started <= owner.since.addSecs(CLOCK_SLACK_SECONDS);
+}
+
 std::optional<LockOwner> read_owner(const QString& lock_path) {
     const std::optional<Json> data = json_io::read_file(lock_path);
     if (!data || !data->is_object() || !data->contains("pid") ||
@@ -91,7 +134,7 @@ bool is_stale(const LockOwner& owner, const QString& lock_path) {
         return false;
     if (owner.pid == own_pid())
         return !is_held_here(lock_path);
-    return !process_runs(owner.pid);
+    return !holder_runs(owner);
 }
 
 std::string owner_text() {

@@ -21,8 +21,9 @@ struct LockOwner {
 // Marks a project file as being edited by one window: `<file>.lock` beside
 // it names the holder (user, host, process, application) and the time it
 // was taken, and is removed when the lock is released. A lock left by a
-// process of this host that no longer runs, or an unreadable lock file, is
-// stale and taken over. Locks on another host are always taken as live: the
+// process of this host that no longer runs (or whose id now belongs to a
+// process started later), or an unreadable lock file, is stale and taken
+// over. Locks on another host are always taken as live: the
 // process there cannot be checked.
 //
 // The lock file appears complete in one step (written beside it, then hard

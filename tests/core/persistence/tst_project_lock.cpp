@@ -82,8 +82,14 @@ private slots:
         QTest::newRow("this process id, not held here")
             << text(lock_content(here, QCoreApplication::applicationPid())) << true;
         QTest::newRow("unreadable") << QByteArray() << true;
-        // Process 1 runs as long as the system does.
-        QTest::newRow("running process of this host") << text(lock_content(here, 1)) << false;
+        // Process 1 runs as long as the system does, and was there first.
+        Json running = lock_content(here, 1);
+        running["since"] = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
+        QTest::newRow("running process of this host") << text(running) << false;
+        // The id now names a process that started after the lock was taken.
+        Json reused = lock_content(here, 1);
+        reused["since"] = "2000-01-01T00:00:00";
+        QTest::newRow("process id reused since") << text(reused) << true;
         QTest::newRow("another host")
             << text(lock_content("elsewhere", ended_process_id())) << false;
     }
@@ -103,6 +109,7 @@ private slots:
             QCOMPARE(json_io::read_file(lock_path).value()["pid"].get<qint64>(),
                      QCoreApplication::applicationPid());
         } else {
+            QVERIFY(lock.owner());
             QCOMPARE(lock.owner()->user, QString("someone"));
             QCOMPARE(lock.owner()->application, QString("Divuzez"));
             QFile kept(lock_path);
