@@ -315,9 +315,12 @@ bool MainWindow::on_open_project() {
 }
 
 bool MainWindow::on_save() {
+    save_declined_ = false;
     const bool saved = error_wrappers::handle_save_errors(
         this, "on_save", [this] { return save_current_project(); });
-    set_status_text(text(saved ? Messages::PROJECT_SAVED : Messages::SAVE_FAILED));
+    if (saved || !save_declined_) {
+        set_status_text(text(saved ? Messages::PROJECT_SAVED : Messages::SAVE_FAILED));
+    }
     return saved;
 }
 
@@ -336,6 +339,7 @@ bool MainWindow::save_project_now() {
         if (!ConfirmDialog::ask(this, text(Messages::READ_ONLY_TITLE),
                                 filled(Messages::READ_ONLY_SAVE, {{"name", name}}),
                                 QStringLiteral("Save as Copy"), QStringLiteral("Cancel"))) {
+            save_declined_ = true;
             return false;
         }
         return save_as_copy_now();
@@ -353,8 +357,10 @@ bool MainWindow::save_project_now() {
             return save_as_copy_now();
         case RELOAD:
             reload_open_project();
+            save_declined_ = true;
             return false;
         default:
+            save_declined_ = true;
             return false;
         }
     }

@@ -161,6 +161,8 @@ private:
     QLabel* status_label_ = nullptr;
     QWidget* dev_panel_ = nullptr;
     bool closing_application_ = false;
+    // The last save was stopped by the user's answer (Cancel, Reload), not failed.
+    bool save_declined_ = false;
     bool editor_build_queued_ = false;
     Logger log_;
 };

@@ -138,6 +138,7 @@ private slots:
         }
         if (answer == "Reload") {
             QVERIFY(!saved);
+            QCOMPARE(window.status_label()->text(), QString("Project loaded"));
             QCOMPARE(window.windowTitle(), QString("Divuzez - Changed Elsewhere"));
             QVERIFY(!manager.has_unsaved_changes());
             QVERIFY(window.project_manager().design().zones().empty());
@@ -145,6 +146,8 @@ private slots:
         if (answer == "Cancel") {
             QVERIFY(!saved);
             QVERIFY(manager.has_unsaved_changes());
+            // Stopped by the answer, which is no failure.
+            QCOMPARE(window.status_label()->text(), QString("Unsaved Changes"));
         }
     }
 
