@@ -124,7 +124,8 @@ private slots:
         const Json saved = f.stored();
         QCOMPARE(saved["speaker_layout"].size(), 1u);
         QVERIFY(saved["speaker_layout"].contains("11"));
-        QVERIFY(saved["obstruction_layout"].dump().find("o1") == std::string::npos);
+        QVERIFY(saved.value("obstruction_layout", Json::object()).dump().find("o1") ==
+                std::string::npos);
     }
 
     void a_project_without_zones_shows_the_prompt() {
