@@ -18,6 +18,9 @@
 #include "ui/shell/global_style.h"
 
 #include <QDir>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
@@ -28,6 +31,17 @@ namespace {
 void print_line(const QString& text) {
     std::printf("%s\n", text.toLocal8Bit().constData());
     std::fflush(stdout);
+}
+
+// Seconds between autosaves of the open project's recovery copy; 0 is off.
+int auto_save_interval(const ConfigManager& config, const Logger& log) {
+    constexpr int FALLBACK = 300;
+    const Json value = config.get("auto_save_interval", FALLBACK, "dev");
+    if (!value.is_number() || !std::isfinite(value.get<double>())) {
+        LOG_WARNING(log, "dev.auto_save_interval is not a number; using {} s", FALLBACK);
+        return FALLBACK;
+    }
+    return static_cast<int>(std::clamp(value.get<double>(), 0.0, 86400.0));
 }
 
 bool dev_mode_enabled(const ConfigManager& config) {
@@ -76,8 +90,11 @@ int run_application(int& argc, char** argv, const QString& app_dir, const Logger
             window.set_dev_panel(dev_tools->debug_console());
         }
 
+        window.set_autosave_interval(auto_save_interval(config_manager, log));
         window.show();
         LOG_INFO(log, "Application UI displayed");
+        // Work left by a run that ended without closing its project.
+        QTimer::singleShot(0, &window, &MainWindow::offer_recovery);
 
         QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&window, log] {
             if (window.project_manager().has_unsaved_changes())

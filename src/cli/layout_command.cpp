@@ -4,6 +4,7 @@
 #include "core/acoustics/speaker_profile_manager.h"
 #include "core/geometry/scale_manager.h"
 #include "core/persistence/project_import_check.h"
+#include "core/persistence/project_lock.h"
 #include "core/persistence/storage.h"
 #include "core/plotter/acoustic_grid_manager.h"
 #include "core/plotter/auto_layout_manager.h"
@@ -25,7 +26,7 @@ namespace {
 const char* const HELP =
     "Usage: divuzez-cli layout PROJECT --zone ID (--profile KEY | --profile-file FILE.json)\n"
     "                          [--pattern rect|hex] [--overlap PERCENT]\n"
-    "                          [--method bbox|centroid] [--write [--new-id]]\n"
+    "                          [--method bbox|centroid] [--write [--new-id] [--force]]\n"
     "\n"
     "Lays out the speakers of one zone automatically, as the plotter's Auto Layout does,\n"
     "at the project's scale, and prints {\"count\": N, \"spacing_ft\": S, \"positions\":\n"
@@ -46,13 +47,15 @@ const char* const HELP =
     "                        is backed up); a project given by path enters the library,\n"
     "                        unless its id belongs to another project there\n"
     "  --new-id              with --write: save the project under a new id instead\n"
+    "  --force               with --write, write even while the project is open in a\n"
+    "                        window (that window is told before it saves)\n"
     "  -h, --help            show this help\n"
     "\n"
     "Exit codes: 0 done, 1 nothing fits in the zone with --write or the save failed,\n"
     "2 bad arguments, unknown project, zone or profile, an unreadable file, a zone\n"
     "too large for the layout, or with --write a project whose id or fields the\n"
-    "application would not accept or whose id belongs to another project of the\n"
-    "library.\n";
+    "application would not accept, whose id belongs to another project of the\n"
+    "library, or (without --force) that is open in a window.\n";
 
 struct LayoutOptions {
     QString project;
@@ -64,6 +67,7 @@ struct LayoutOptions {
     QString method = AutoLayoutManager::LAYOUT_BBOX;
     bool write = false;
     bool new_id = false;
+    bool force = false;
 };
 
 LayoutOptions parse_options(const QStringList& args) {
@@ -77,7 +81,9 @@ LayoutOptions parse_options(const QStringList& args) {
     const QCommandLineOption method("method", "", "METHOD");
     const QCommandLineOption write("write");
     const QCommandLineOption new_id("new-id");
-    parser.addOptions({zone, profile, profile_file, pattern, overlap, method, write, new_id});
+    const QCommandLineOption force("force");
+    parser.addOptions(
+        {zone, profile, profile_file, pattern, overlap, method, write, new_id, force});
     if (!parser.parse(QStringList{"layout"} + args))
         throw CommandError{EXIT_USAGE, parser.errorText()};
 
@@ -116,6 +122,9 @@ LayoutOptions parse_options(const QStringList& args) {
     options.new_id = parser.isSet(new_id);
     if (options.new_id && !options.write)
         throw CommandError{EXIT_USAGE, "--new-id only goes with --write"};
+    options.force = parser.isSet(force);
+    if (options.force && !options.write)
+        throw CommandError{EXIT_USAGE, "--force only goes with --write"};
     return options;
 }
 
@@ -208,6 +217,24 @@ void refuse_foreign_id(const ProjectSource& source) {
                            .arg(document.id_text(), source.path, other)};
 }
 
+// A window editing the project would overwrite the written layout with its
+// next save, or have the user choose between the two: writing under it needs
+// the user's explicit --force.
+void refuse_if_open_in_a_window(const Storage& storage, const ProjectDocument& document,
+                                const LayoutOptions& options) {
+    if (options.force)
+        return;
+    const std::optional<QString> library_file = storage.project_file_path(document.id());
+    if (!library_file)
+        return;
+    if (const std::optional<LockOwner> owner = ProjectLock::holder(*library_file)) {
+        throw CommandError{EXIT_USAGE, QString("project %1 is open in a window (%2); close it "
+                                               "there first, or give --force to write anyway; "
+                                               "the project is not written")
+                                           .arg(document.id_text(), owner->describe())};
+    }
+}
+
 int run(const QStringList& args) {
     if (print_help_if_asked(args, HELP))
         return EXIT_OK;
@@ -228,6 +255,7 @@ int run(const QStringList& args) {
         // application must be able to open it under a safe file name.
         if (const std::optional<QString> problem = project_import_problem(document.to_json()))
             throw CommandError{EXIT_USAGE, *problem + "; the project is not written"};
+        refuse_if_open_in_a_window(storage, document, options);
     }
     const SpeakerProfile profile = load_profile(storage, options);
 

@@ -47,11 +47,16 @@ private:
 };
 
 ProjectManager::ProjectManager(Storage& storage, QObject* parent)
-    : QObject(parent), storage_(storage), log_(get_logger("project_manager")) {}
+    : QObject(parent), storage_(storage), recovery_(storage.backups_dir()),
+      log_(get_logger("project_manager")) {}
 
 ProjectManager::~ProjectManager() {
-    if (current_project_data_)
-        remove_unused_floor_plans(false);
+    // The design goes after the open document; a clean-state change while it
+    // is taken down must not reach a half-destroyed manager (and remove the
+    // recovery copy of work a quit without closing leaves behind). Floor-plan
+    // copies stay too: a recovery copy may name one that was never saved.
+    if (design_)
+        disconnect(&design_->undo_stack(), nullptr, this, nullptr);
 }
 
 ScaleManager& ProjectManager::get_scale_manager() {
@@ -63,8 +68,12 @@ ScaleManager& ProjectManager::get_scale_manager() {
 DesignDocument& ProjectManager::design() {
     if (!design_) {
         design_ = std::make_unique<DesignDocument>(get_scale_manager());
-        connect(&design_->undo_stack(), &QUndoStack::cleanChanged, this,
-                [this] { emit project_changed(); });
+        connect(&design_->undo_stack(), &QUndoStack::cleanChanged, this, [this] {
+            // Undone back to the saved state: nothing is left to recover.
+            if (!has_unsaved_changes())
+                drop_recovery();
+            emit project_changed();
+        });
     }
     return *design_;
 }
@@ -82,11 +91,21 @@ void ProjectManager::load_scale_from(const ProjectDocument& document) {
     load_scale(document, get_scale_manager());
 }
 
-void ProjectManager::open_document(ProjectDocument document) {
+void ProjectManager::open_document(ProjectDocument document, std::unique_ptr<ProjectLock> lock,
+                                   OpenMode mode) {
+    // The project being left was saved or its changes given up.
+    drop_recovery();
     if (current_project_data_)
         remove_unused_floor_plans(false);
     current_project_id_ = document.id();
     current_project_data_ = std::move(document);
+    read_only_ = mode == OpenMode::ReadOnly;
+    const std::optional<QString> path = storage_.project_file_path(current_project_id_);
+    if (lock)
+        lock_ = std::move(lock);
+    else if (read_only_ || !lock_ || !path || lock_->file_path() != *path)
+        lock_.reset();
+    remember_disk_state();
     load_scale_from(*current_project_data_);
     open_design();
     saved_floor_plan_path_ = design().floor_plan_path();
@@ -129,6 +148,7 @@ void ProjectManager::remove_unused_floor_plans(bool keep_history) {
 }
 
 void ProjectManager::close_project() {
+    drop_recovery();
     if (current_project_data_)
         remove_unused_floor_plans(false);
     saved_floor_plan_path_.reset();
@@ -136,20 +156,26 @@ void ProjectManager::close_project() {
     current_project_id_ = nullptr;
     current_project_data_.reset();
     details_modified_ = false;
+    read_only_ = false;
+    lock_.reset();
+    disk_state_.reset();
 }
 
-bool ProjectManager::load_project(const Json& project_id) {
+bool ProjectManager::load_project(const Json& project_id, OpenMode mode) {
     if (project_id.is_null()) {
         LOG_ERROR(log_, "No project ID given to load");
         return false;
     }
     try {
+        std::unique_ptr<ProjectLock> lock;
+        if (mode == OpenMode::Edit && !lock_for_edit(project_id, lock))
+            return false;
         std::optional<ProjectDocument> document = storage_.load_project(project_id);
         if (!document) {
             LOG_ERROR(log_, "Failed to load project {}", project_id.dump());
             return false;
         }
-        open_document(std::move(*document));
+        open_document(std::move(*document), std::move(lock), mode);
         current_project_id_ = project_id;
         LOG_INFO(log_, "Project loaded: {} - {}", project_id.dump(), current_project_data_->name());
         emit project_loaded(*current_project_data_);
@@ -165,6 +191,10 @@ bool ProjectManager::save_project() {
     if (current_project_id_.is_null() || !current_project_data_) {
         LOG_WARNING(log_, "No project loaded to save");
         last_save_error_ = Storage::not_saved(QStringLiteral("no project is open"));
+        return false;
+    }
+    if (read_only_) {
+        LOG_WARNING(log_, "Project {} is open read-only; not saved", current_project_id_.dump());
         return false;
     }
     try {
@@ -184,6 +214,8 @@ bool ProjectManager::save_project() {
             last_save_error_ = Storage::not_saved(reason);
             return false;
         }
+        remember_disk_state();
+        drop_recovery();
         reset_modification_flags();
         // The saved project now names its plan: copies of plans it replaced
         // go, except those a step of the history can bring back.
@@ -265,6 +297,9 @@ bool ProjectManager::update_project_details(const Json& details) {
             if (!is_editor_key(key))
                 current_project_data_->set(key, value);
         }
+        // The browser wrote these details into the file itself: the file as
+        // it is now is what this document knows about.
+        remember_disk_state();
         LOG_INFO(log_, "Project details updated: {} - {}", *open_stem,
                  current_project_data_->name());
         return true;
@@ -306,7 +341,9 @@ std::optional<ProjectDocument> ProjectManager::create_new_project(const QString&
             last_save_error_ = Storage::not_saved(reason);
             return std::nullopt;
         }
-        open_document(document);
+        std::unique_ptr<ProjectLock> lock;
+        lock_for_edit(document.id(), lock);
+        open_document(document, std::move(lock), OpenMode::Edit);
         storage_.add_to_recent_projects(document.id(), document.name());
         LOG_INFO(log_, "New project created: {} - {}", document.id_text(), document.name());
         emit project_loaded(*current_project_data_);
@@ -318,6 +355,9 @@ std::optional<ProjectDocument> ProjectManager::create_new_project(const QString&
     }
 }
 
+// The id is the creation time in whole seconds; a second project created
+// within the same second takes the next free second so that it never
+// replaces the first one's file.
 void ProjectManager::reset_modification_flags() {
     const bool was_modified = has_unsaved_changes();
     details_modified_ = false;
@@ -360,7 +400,8 @@ bool ProjectManager::restore_backup(const QString& backup_path) {
         const auto open_stem = project_id_stem(current_project_id_);
         if (open_stem && open_stem == project_id_stem(restored->id())) {
             const Json open_id = current_project_id_;
-            open_document(std::move(*restored));
+            open_document(std::move(*restored), nullptr,
+                          read_only_ ? OpenMode::ReadOnly : OpenMode::Edit);
             current_project_id_ = open_id;
             emit project_loaded(*current_project_data_);
         }

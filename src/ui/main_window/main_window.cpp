@@ -1,5 +1,6 @@
 #include "ui/main_window/main_window.h"
 
+#include "core/document/autosave.h"
 #include "core/document/design_document.h"
 #include "core/document/project_manager.h"
 #include "core/persistence/sample_project.h"
@@ -11,6 +12,7 @@
 #include "core/reports/visual_report_formatter.h"
 #include "core/support/app_paths.h"
 #include "ui/dialogs/alert_dialog.h"
+#include "ui/dialogs/choice_dialog.h"
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/dialogs/dialog_responder.h"
 #include "ui/dialogs/unsaved_changes_dialog.h"
@@ -73,6 +75,21 @@ Json project_id_from_text(const QString& project_id) {
     return project_id.toStdString();
 }
 
+// A message with its `{key}` placeholders filled in.
+QString filled(const char* message, std::initializer_list<std::pair<const char*, QString>> values) {
+    QString result = QString::fromUtf8(message);
+    for (const auto& [key, value] : values) {
+        result.replace(QStringLiteral("{%1}").arg(QLatin1String(key)), value);
+    }
+    return result;
+}
+
+// "14:32" for a time of today, "2025-03-01 14:32" for an earlier one.
+QString short_time(const QDateTime& time) {
+    return time.toString(time.date() == QDate::currentDate() ? QStringLiteral("HH:mm")
+                                                             : QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
 // The open project's id as text, empty when none is open.
 QString open_project_id(const ProjectManager& project_manager) {
     const Json& id = project_manager.get_current_project_id();
@@ -89,6 +106,7 @@ MainWindow::MainWindow(Storage& storage, QWidget* parent)
     try {
         project_manager_ = std::make_unique<ProjectManager>(storage_);
         context_manager_ = std::make_unique<WindowContextManager>(this);
+        autosave_ = std::make_unique<Autosave>(*project_manager_);
         connect(project_manager_.get(), &ProjectManager::project_changed, this,
                 &MainWindow::on_project_changed);
         menu_manager_ = new MenuManager(*this, storage_, *project_manager_);
@@ -242,6 +260,8 @@ bool MainWindow::prompt_unsaved_changes(const char* message,
     }
     switch (UnsavedChangesDialog::ask(text(message), this)) {
     case UnsavedChangesDialog::DONT_SAVE:
+        // The changes are given up: they are no longer worth recovering.
+        project_manager_->discard_recovery();
         return true;
     case UnsavedChangesDialog::SAVE:
         if (save_current_project()) {
@@ -291,9 +311,12 @@ bool MainWindow::on_open_project() {
 }
 
 bool MainWindow::on_save() {
+    save_declined_ = false;
     const bool saved = error_wrappers::handle_save_errors(
         this, "on_save", [this] { return save_current_project(); });
-    set_status_text(text(saved ? Messages::PROJECT_SAVED : Messages::SAVE_FAILED));
+    if (saved || !save_declined_) {
+        set_status_text(text(saved ? Messages::PROJECT_SAVED : Messages::SAVE_FAILED));
+    }
     return saved;
 }
 
@@ -303,9 +326,39 @@ bool MainWindow::save_current_project() {
 }
 
 bool MainWindow::save_project_now() {
-    if (project_manager_->get_current_project_id().is_null() ||
-        project_manager_->get_current_project_data() == nullptr) {
+    const ProjectDocument* document = project_manager_->get_current_project_data();
+    if (project_manager_->get_current_project_id().is_null() || document == nullptr) {
         return false;
+    }
+    const QString name = document->name();
+    if (project_manager_->is_read_only()) {
+        if (!ConfirmDialog::ask(this, text(Messages::READ_ONLY_TITLE),
+                                filled(Messages::READ_ONLY_SAVE, {{"name", name}}),
+                                QStringLiteral("Save as Copy"), QStringLiteral("Cancel"))) {
+            save_declined_ = true;
+            return false;
+        }
+        return save_as_copy_now();
+    }
+    if (project_manager_->changed_on_disk()) {
+        enum { CANCEL_CHOICE, RELOAD, SAVE_AS_COPY, OVERWRITE };
+        switch (ChoiceDialog::ask(this, text(Messages::CHANGED_ON_DISK_TITLE),
+                                  filled(Messages::CHANGED_ON_DISK, {{"name", name}}),
+                                  {QStringLiteral("Cancel"), QStringLiteral("Reload"),
+                                   QStringLiteral("Save as Copy"), QStringLiteral("Overwrite")},
+                                  SAVE_AS_COPY)) {
+        case OVERWRITE:
+            break;
+        case SAVE_AS_COPY:
+            return save_as_copy_now();
+        case RELOAD:
+            reload_open_project();
+            save_declined_ = true;
+            return false;
+        default:
+            save_declined_ = true;
+            return false;
+        }
     }
     // The design holds everything the pages show; saving writes it as it is.
     if (!project_manager_->save_project()) {
@@ -314,15 +367,33 @@ bool MainWindow::save_project_now() {
                                 project_manager_->last_save_error());
         return false;
     }
+    show_saved_project();
+    return true;
+}
+
+bool MainWindow::save_as_copy_now() {
+    if (!project_manager_->save_as_copy()) {
+        set_status_text(text(Messages::SAVE_FAILED));
+        AlertDialog::show_error(this, QStringLiteral("Save Error"),
+                                text(Messages::SAVE_AS_COPY_FAILED));
+        return false;
+    }
+    if (const ProjectDocument* copy = project_manager_->get_current_project_data()) {
+        tab_manager_->set_toolbar_project_name(copy->name());
+    }
+    show_saved_project();
+    return true;
+}
+
+void MainWindow::show_saved_project() {
     if (const ProjectDocument* saved = project_manager_->get_current_project_data()) {
-        context_manager_->set_project_context(*saved);
+        context_manager_->set_project_context(*saved, project_manager_->is_read_only());
     }
     tab_manager_->set_toolbar_modified(false);
     if (ProjectTab* browser = project_tab()) {
         browser->load_projects();
     }
     set_status_text(text(Messages::PROJECT_SAVED));
-    return true;
 }
 
 bool MainWindow::load_project(const Json& project_id) {
@@ -374,23 +445,73 @@ bool MainWindow::on_open_sample_project() {
 }
 
 bool MainWindow::read_project_into_pages(const Json& project_id) {
-    if (!project_manager_->load_project(project_id)) {
+    ProjectManager::OpenMode mode = ProjectManager::OpenMode::Edit;
+    if (const std::optional<LockOwner> owner = project_manager_->lock_owner(project_id)) {
+        const std::optional<ProjectDocument> stored = storage_.load_project(project_id);
+        const QString name = stored ? stored->name() : QString::fromStdString(project_id.dump());
+        if (!ConfirmDialog::ask(
+                this, text(Messages::OPEN_ELSEWHERE_TITLE),
+                filled(Messages::OPEN_ELSEWHERE, {{"name", name}, {"holder", owner->describe()}}),
+                QStringLiteral("Open Read-Only"), QStringLiteral("Cancel"))) {
+            return false;
+        }
+        mode = ProjectManager::OpenMode::ReadOnly;
+    }
+    if (!project_manager_->load_project(project_id, mode)) {
         load_failed();
         return false;
     }
+    return show_opened_project();
+}
+
+bool MainWindow::show_opened_project() {
     connect_thumbnail_renderer();
     const ProjectDocument* document = project_manager_->get_current_project_data();
     if (document == nullptr) {
         load_failed();
         return false;
     }
-    context_manager_->set_project_context(*document);
+    context_manager_->set_project_context(*document, project_manager_->is_read_only());
     ProjectTab* browser = project_tab();
     if (browser == nullptr || !browser->load_project(document->id_text())) {
         load_failed();
         return false;
     }
     return true;
+}
+
+void MainWindow::set_autosave_interval(int seconds) {
+    autosave_->set_interval(seconds);
+    LOG_INFO(log_, "Autosave interval: {} s", autosave_->interval());
+}
+
+void MainWindow::offer_recovery() {
+    for (const RecoveryCopy& copy : project_manager_->recovery_copies()) {
+        const QString name = copy.document.name();
+        enum { DISCARD, RECOVER };
+        LOG_INFO(log_, "Offering to recover unsaved work of {} from {}", copy.path,
+                 copy.saved_at.toString(Qt::ISODate));
+        const int choice = ChoiceDialog::ask(
+            this, text(Messages::RECOVER_TITLE),
+            filled(Messages::RECOVER, {{"name", name}, {"time", short_time(copy.saved_at)}}),
+            {QStringLiteral("Discard"), QStringLiteral("Recover")}, RECOVER);
+        if (choice == DISCARD) {
+            project_manager_->discard_recovery(copy);
+            continue;
+        }
+        if (choice != RECOVER) {
+            continue;
+        }
+        if (!project_manager_->open_recovered(copy) || !show_opened_project()) {
+            AlertDialog::show_error(this, text(Messages::RECOVER_TITLE),
+                                    filled(Messages::RECOVER_FAILED, {{"name", name}}));
+            continue;
+        }
+        open_project_editor(name.isEmpty() ? QStringLiteral("Project") : name);
+        // The pages take the project as saved; the recovered work is not.
+        project_manager_->mark_modified();
+        return;
+    }
 }
 
 bool MainWindow::open_project(const QString& project_id) {
@@ -421,9 +542,13 @@ void MainWindow::on_project_imported(const QString& project_id) {
     // memory is stale: read the imported file in its place, or a later save
     // would write the old content over the import.
     LOG_INFO(log_, "Open project {} was replaced by an import; reloading it", project_id);
+    reload_open_project();
+}
+
+void MainWindow::reload_open_project() {
     const Json id = project_manager_->get_current_project_id();
     if (!read_project_into_pages(id)) {
-        LOG_ERROR(log_, "The imported project {} could not be reopened; closing it", project_id);
+        LOG_ERROR(log_, "The project {} could not be reopened; closing it", id.dump());
         close_open_project();
         return;
     }

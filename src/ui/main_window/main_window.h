@@ -12,6 +12,7 @@ class QTabWidget;
 
 namespace divuzez {
 
+class Autosave;
 class PlotterTab;
 class ReportGenerator;
 class ReportMenuHelper;
@@ -59,6 +60,15 @@ public:
     ZonesTab* zones_tab() const;
     PlotterTab* plotter_tab() const;
     QTabWidget* tab_widget() const;
+
+    // Autosave of the open project's recovery copy every `seconds` (0: off).
+    void set_autosave_interval(int seconds);
+    Autosave& autosave() const { return *autosave_; }
+    // Offers each recovery copy left by an earlier run that ended without
+    // closing its project: Recover opens the first one accepted with its
+    // unsaved changes, Discard removes one; a dismissed question leaves the
+    // copy for the next start.
+    void offer_recovery();
 
     // File > New Project; false when stopped or failed.
     bool on_new_project();
@@ -124,6 +134,14 @@ private:
     bool prompt_unsaved_changes(const char* message,
                                 const SaveFailedQuestion& on_save_failure = {});
     bool save_project_now();
+    // Saves the open design as a new project and shows the copy.
+    bool save_as_copy_now();
+    // Shows the open project after it was saved under its own or a new id.
+    void show_saved_project();
+    // Reads the open project's file again in place of the document.
+    void reload_open_project();
+    // Shows the document the project manager just opened in the title and pages.
+    bool show_opened_project();
     bool load_project_now(const Json& project_id);
     // Reads a stored project and shows it in the editor, without prompting.
     bool open_in_editor_now(const Json& project_id);
@@ -141,6 +159,7 @@ private:
     Storage& storage_;
     std::unique_ptr<ProjectManager> project_manager_;
     std::unique_ptr<WindowContextManager> context_manager_;
+    std::unique_ptr<Autosave> autosave_;
     std::shared_ptr<ReportGenerator> report_generator_;
     ReportMenuHelper* menu_report_helper_ = nullptr;
     MenuManager* menu_manager_ = nullptr;
@@ -148,6 +167,8 @@ private:
     QLabel* status_label_ = nullptr;
     QWidget* dev_panel_ = nullptr;
     bool closing_application_ = false;
+    // The last save was stopped by the user's answer (Cancel, Reload), not failed.
+    bool save_declined_ = false;
     bool editor_build_queued_ = false;
     Logger log_;
 };

@@ -102,6 +102,7 @@ QWidget* TabManager::create_editor_page() {
     plotter_tab_ =
         create_page(log_, "plotter", [this] { return new PlotterTab(storage_, project_manager_); });
     tab_widget_->addTab(plotter_tab_, QStringLiteral("Speaker Plotter"));
+    plotter_tab_->set_save_project([this] { return main_window_.save_current_project(); });
     connect_navigation(plotter_tab_->toolbar());
     tab_widget_->setCurrentIndex(UIConstants::ZONES_TAB_INDEX);
     tab_changed_connection_ =

@@ -11,13 +11,16 @@ WindowContextManager::WindowContextManager(QWidget* window)
     refresh_title();
 }
 
-void WindowContextManager::set_project_context(const ProjectDocument& project_data) {
+void WindowContextManager::set_project_context(const ProjectDocument& project_data,
+                                               bool read_only) {
     current_project_ = project_data;
+    read_only_ = read_only;
     refresh_title();
 }
 
 void WindowContextManager::clear_project_context() {
     current_project_.reset();
+    read_only_ = false;
     refresh_title();
 }
 
@@ -42,8 +45,15 @@ void WindowContextManager::refresh_title() {
         return;
     }
     const QString name = current_project_ ? current_project_->name().trimmed() : QString();
-    window_->setWindowTitle(name.isEmpty() ? base_title_
-                                           : QStringLiteral("%1 - %2").arg(base_title_, name));
+    if (name.isEmpty()) {
+        window_->setWindowTitle(base_title_);
+        return;
+    }
+    QString title = QStringLiteral("%1 - %2").arg(base_title_, name);
+    if (read_only_) {
+        title += QStringLiteral(" (Read-Only)");
+    }
+    window_->setWindowTitle(title);
 }
 
 } // namespace divuzez

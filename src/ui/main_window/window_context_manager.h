@@ -10,12 +10,13 @@ class QWidget;
 namespace divuzez {
 
 // Keeps the window title in step with the open project:
-// "Divuzez - {name}" while a named project is shown, "Divuzez" otherwise.
+// "Divuzez - {name}" while a named project is shown, "Divuzez" otherwise;
+// "Divuzez - {name} (Read-Only)" while it is open read-only.
 class WindowContextManager {
 public:
     explicit WindowContextManager(QWidget* window);
 
-    void set_project_context(const ProjectDocument& project_data);
+    void set_project_context(const ProjectDocument& project_data, bool read_only = false);
     void clear_project_context();
 
     // The stored document, or null.
@@ -33,6 +34,7 @@ private:
 
     QWidget* window_;
     std::optional<ProjectDocument> current_project_;
+    bool read_only_ = false;
     QString base_title_;
 };
 

@@ -339,8 +339,9 @@ void PlotterTab::set_current_project(const QString& project_id, const QString& p
     obstruction_panel_->clear();
     document_attached_ = false;
     right_panel_->setCurrentIndex(PANEL_EMPTY);
-    set_status(project_name.isEmpty() ? QStringLiteral("No project selected")
-                                      : QStringLiteral("Project: %1").arg(format::isolated(project_name)));
+    set_status(project_name.isEmpty()
+                   ? QStringLiteral("No project selected")
+                   : QStringLiteral("Project: %1").arg(format::isolated(project_name)));
     if (!project_id.isEmpty()) {
         show_floor_plan();
         load_zones_for_project(project_id);
@@ -705,8 +706,10 @@ bool PlotterTab::on_save_layout() {
         set_status(QStringLiteral("Layout saved successfully"));
         return true;
     }
-    if (!project_manager_.save_project()) {
-        set_status(project_manager_.last_save_error());
+    if (!(save_project_ ? save_project_() : project_manager_.save_project())) {
+        // The window's save has told the user why (or the user stopped it).
+        const QString& reason = project_manager_.last_save_error();
+        set_status(reason.isEmpty() ? QStringLiteral("Failed to save layout") : reason);
         return false;
     }
     set_status(QStringLiteral("Layout saved successfully"));

@@ -6,6 +6,7 @@
 #include "ui/editor/editor_page.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -77,6 +78,10 @@ public:
     void refresh_zones();
     // Writes the layouts into the open project and saves it.
     bool on_save_layout();
+    // How the project is saved: the window's save, which asks first when the
+    // file changed on disk or is open read-only. Without it the project
+    // manager saves directly.
+    void set_save_project(std::function<bool()> save) { save_project_ = std::move(save); }
     void set_ui_enabled(bool enabled);
     bool has_unsaved_changes() const;
 
@@ -125,6 +130,7 @@ private:
 
     Storage& storage_;
     ProjectManager& project_manager_;
+    std::function<bool()> save_project_;
     std::unique_ptr<SpeakerProfileManager> profile_data_manager_;
     std::unique_ptr<AutoLayoutManager> auto_layout_manager_;
     QString current_project_id_;

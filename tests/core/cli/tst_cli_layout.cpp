@@ -1,3 +1,4 @@
+#include "core/persistence/project_lock.h"
 #include "core/persistence/storage.h"
 #include "core/support/formatting.h"
 #include "core/support/json_io.h"
@@ -151,6 +152,30 @@ private slots:
         QCOMPARE(storage.get_project_backups(PROJECT_ID).size(), backups + 1);
     }
 
+    // This test process stands for the window: it holds the project's lock.
+    void write_refuses_a_project_open_in_a_window() {
+        ProjectLock window_lock(library_file);
+        QCOMPARE(window_lock.try_lock(), ProjectLock::Result::Acquired);
+        const QByteArray before = file_bytes(library_file);
+        const QStringList args{PROJECT_ID, "--zone", ZONE_ID, "--profile", PROFILE_KEY, "--write"};
+
+        const Run refused = run_cli(args);
+        QCOMPARE(refused.exit_code, 2);
+        QVERIFY2(refused.err.startsWith(QStringLiteral("divuzez-cli layout: project %1 is open "
+                                                       "in a window (")
+                                            .arg(PROJECT_ID)),
+                 qPrintable(refused.err));
+        QVERIFY2(refused.err.contains("give --force to write anyway"), qPrintable(refused.err));
+        QVERIFY(refused.out.isEmpty());
+        QCOMPARE(file_bytes(library_file), before);
+
+        const Run forced = run_cli(args + QStringList{"--force"});
+        QCOMPARE(forced.exit_code, 0);
+        QVERIFY(file_bytes(library_file) != before);
+        // The window's lock is not the command's to remove.
+        QVERIFY(QFileInfo::exists(ProjectLock::lock_path_for(library_file)));
+    }
+
     void failures_leave_the_project_untouched_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exit_code");
@@ -191,6 +216,8 @@ private slots:
                                                            fixture("in_ceiling_90.json")})
                                       << 2;
         QTest::newRow("unknown option") << (ok + QStringList{"--zone", ZONE_ID, "--fast"}) << 2;
+        QTest::newRow("force without write")
+            << QStringList{PROJECT_ID, "--zone", ZONE_ID, "--profile", PROFILE_KEY, "--force"} << 2;
         // The one candidate of a U-shaped zone falls in its gap.
         QTest::newRow("nothing fits")
             << (ok + QStringList{"--zone", "1700000004", "--overlap", "-100"}) << 1;
