@@ -29,5 +29,6 @@ int run_layout(const QStringList& args);
 int run_coverage(const QStringList& args);
 int run_report(const QStringList& args);
 int run_validate(const QStringList& args);
+int run_plan(const QStringList& args);
 
 } // namespace divuzez::cli

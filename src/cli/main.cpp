@@ -17,6 +17,7 @@ const char* const USAGE =
     "  coverage  predict the sound level across one zone and how even it is\n"
     "  report    write a project, speaker or material report\n"
     "  validate  check a project's report data and list errors and warnings\n"
+    "  plan      set a project's floor plan, scale and zones from a CAD drawing\n"
     "\n"
     "PROJECT is a project id of your library (~/.Zariduvi/projects) or the path\n"
     "of a project file. Run 'divuzez-cli COMMAND --help' for a command's options.\n";
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
         return divuzez::cli::run_report(args);
     if (command == "validate")
         return divuzez::cli::run_validate(args);
+    if (command == "plan")
+        return divuzez::cli::run_plan(args);
     std::fprintf(stderr, "divuzez-cli: unknown command '%s'\n", command.toLocal8Bit().constData());
     return divuzez::cli::EXIT_USAGE;
 }

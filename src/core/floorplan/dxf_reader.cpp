@@ -81,9 +81,16 @@ bool is_count_code(int code) {
     return (code >= 71 && code <= 79) || (code >= 90 && code <= 99);
 }
 
+// The parser keeps lines in buffers of DL_DXF_MAXLINE characters and group
+// values in a table indexed by the group code; a longer line stalls it and
+// a code outside the table is out of its bounds.
+constexpr qsizetype MAX_LINE = 1000;
+constexpr int MAX_GROUP_CODE = 1099;
+
 // The text the parser gets: the group pairs up to EOF (what follows is not
-// part of the drawing), with every count that announces what follows
-// bounded by the number of groups actually there, since the parser
+// part of the drawing), each line within the parser's buffer, groups with
+// codes it has no room for left out, and every count that announces what
+// follows bounded by the number of groups actually there, since the parser
 // allocates room for a count before it reads the items.
 std::optional<std::string> bounded_text(const QByteArray& bytes, QString& error) {
     QList<QByteArray> lines = bytes.split('\n');
@@ -105,6 +112,10 @@ std::optional<std::string> bounded_text(const QByteArray& bytes, QString& error)
             }
             break; // a damaged end: keep what came before
         }
+        if (code < 0 || code > MAX_GROUP_CODE)
+            continue;
+        if (value.size() > MAX_LINE)
+            value.truncate(MAX_LINE);
         const QByteArray trimmed = value.trimmed();
         if (code == 0 && trimmed == "SECTION")
             any_section = true;
@@ -114,7 +125,7 @@ std::optional<std::string> bounded_text(const QByteArray& bytes, QString& error)
             if (ok && count > pairs)
                 value = QByteArray::number(pairs);
         }
-        text += code_line.toStdString();
+        text += QByteArray::number(code).toStdString();
         text += '\n';
         text += value.toStdString();
         text += '\n';

@@ -248,6 +248,13 @@ void TestDxfReader::bad_drawings_data() {
         << QString() << 1;
     QTest::newRow("absurd coordinates")
         << dxf(room + line(0, 0, 1e300, 5) + line(0, 0, 1e12, 1)) << QString() << 1;
+    // Lines longer than the parser's buffer once stalled it.
+    QTest::newRow("overlong lines")
+        << "0\nSECTION\n2\nENTITIES" + QByteArray(3000, 'x') + "\n" + room + "0\nENDSEC\n0\nEOF\n"
+        << QString() << 1;
+    QTest::newRow("group codes out of range")
+        << dxf(room + "0\nLINE\n8\nW\n5000\n1\n-7\n2\n10\n0\n20\n0\n11\n1\n21\n1\n") << QString()
+        << 1;
     QTest::newRow("absurd vertex count")
         << dxf("0\nLWPOLYLINE\n8\nR\n90\n2000000000\n70\n1\n10\n0\n20\n0\n10\n5\n20\n0\n10\n5\n20\n"
                "5\n")
