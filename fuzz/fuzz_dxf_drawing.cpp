@@ -6,13 +6,17 @@
 #include "fuzz_support.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
 using namespace divuzez;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::quiet_logs();
+    // Labels are painted with fonts, which need the graphical application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(*argc, *argv);
     return 0;
 }
 

@@ -136,6 +136,7 @@ int run(const QStringList& args) {
 
     if (options.write) {
         design.write_into_project();
+        document.set("scale_data", scale.get_scale_data());
         if (!storage.save_project(document))
             throw CommandError{EXIT_FAILED, "could not save the project into the library"};
     }

@@ -192,9 +192,12 @@ void TestZonesTab::drawing_units_set_the_scale() {
     if (calibrating)
         dialogs.answer("OK"); // the calibration's instructions
     QVERIFY(f.tab->action_handler()->load_floorplan_file(path));
-    QCOMPARE(dialogs.titles(), answer.isNull() ? QStringList()
-                               : calibrating   ? QStringList{"Drawing Units", "Calibrate Scale"}
-                                               : QStringList{"Drawing Units"});
+    QStringList asked;
+    if (!answer.isNull())
+        asked << "Drawing Units";
+    if (calibrating)
+        asked << "Calibrate Scale";
+    QCOMPARE(dialogs.titles(), asked);
     QCOMPARE(f.manager->get_scale_manager().get_scale_factor(), scale);
     QCOMPARE(f.manager->get_scale_manager().is_calibrating(), calibrating);
     if (!status.isEmpty())
@@ -271,7 +274,9 @@ void TestZonesTab::drawing_layers_are_stored() {
     const Json saved = *json_io::read_file(*f.storage->project_file_path(81));
     QCOMPARE(saved.at("zones_data").at("hidden_plan_layers"), Json::array({"A-FURN"}));
     f.manager->close_project();
-    f.open_project(81);
+    QVERIFY(f.manager->load_project(81));
+    f.tab->set_current_project(QStringLiteral("81"), QStringLiteral("Cafe"));
+    QVERIFY(f.manager->design().floor_plan());
     QVERIFY(f.manager->design().floor_plan()->hidden_layers().contains("A-FURN"));
     furniture = panel->list()->findItems("A-FURN", Qt::MatchExactly).value(0);
     QVERIFY(furniture && furniture->checkState() == Qt::Unchecked);
