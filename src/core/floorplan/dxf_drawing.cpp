@@ -95,7 +95,10 @@ void DxfDrawing::paint(QPainter& painter, const QSet<QString>& hidden) const {
         painter.rotate(-label.angle);
         painter.scale(label.height / FONT_PIXELS * 1.4, label.height / FONT_PIXELS * 1.4);
         painter.setPen(label.color);
-        painter.drawText(QPointF(0, 0), label.text);
+        const double shift =
+            label.anchor == 0 ? 0.0
+                              : label.anchor * painter.fontMetrics().horizontalAdvance(label.text);
+        painter.drawText(QPointF(-shift, 0), label.text);
         painter.restore();
     }
     painter.restore();

@@ -51,6 +51,7 @@ public:
         QPointF position;  // baseline start, plan pixels
         double height = 0; // plan pixels
         double angle = 0;  // degrees, counter-clockwise as drawn
+        double anchor = 0; // the position's place along the text: 0 start, 1 end
         QString text;
     };
     struct Outline {

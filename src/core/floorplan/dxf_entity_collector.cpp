@@ -182,7 +182,7 @@ void DxfEntityCollector::add_shape(Shape shape) {
     block->shapes.push_back(std::move(shape));
 }
 
-void DxfEntityCollector::add_label(QPointF position, double height, double angle,
+void DxfEntityCollector::add_label(QPointF position, double height, double angle, double anchor,
                                    const std::string& text) {
     Block* block = target();
     if (block == nullptr || text.empty())
@@ -200,6 +200,7 @@ void DxfEntityCollector::add_label(QPointF position, double height, double angle
     label.position = position;
     label.height = std::abs(height);
     label.angle = angle;
+    label.anchor = anchor;
     label.text = QString::fromStdString(text).simplified();
     block->labels.push_back(std::move(label));
 }
@@ -293,7 +294,8 @@ void DxfEntityCollector::finish_pending() {
             const double rad = angle * std::numbers::pi / 180;
             const QPointF down(std::sin(rad) * drop, -std::cos(rad) * drop);
             const std::string text = plain_mtext(mtext_ + data.text).toStdString();
-            add_label(QPointF(data.ipx, data.ipy) + down, data.height, angle, text);
+            const double anchor = ((std::clamp(data.attachmentPoint, 1, 9) - 1) % 3) / 2.0;
+            add_label(QPointF(data.ipx, data.ipy) + down, data.height, angle, anchor, text);
         }
         mtext_.clear();
         mtext_data_.reset();
@@ -473,16 +475,14 @@ void DxfEntityCollector::addSolid(const DL_SolidData& data) {
 
 void DxfEntityCollector::addText(const DL_TextData& data) {
     finish_pending();
-    // Aligned text is placed by its alignment point; a centred or
-    // right-aligned label starts about half or all of its width before it.
-    const bool aligned = data.hJustification != 0 || data.vJustification != 0;
-    QPointF position = aligned ? QPointF(data.apx, data.apy) : QPointF(data.ipx, data.ipy);
-    const double width = 0.6 * data.height * double(data.text.size());
+    // Centred and right-aligned text is placed by its alignment point;
+    // "aligned" and "fitted" text (3 and 5) run from the insertion point.
     const int h = data.hJustification;
-    const double shift = (h == 1 || h == 4) ? width / 2 : h == 2 ? width : 0.0;
-    const double rad = data.angle * std::numbers::pi / 180;
-    position -= QPointF(std::cos(rad), std::sin(rad)) * shift;
-    add_label(position, data.height, data.angle, data.text);
+    const bool by_alignment = (h == 1 || h == 2 || h == 4) || (h == 0 && data.vJustification != 0);
+    const QPointF position =
+        by_alignment ? QPointF(data.apx, data.apy) : QPointF(data.ipx, data.ipy);
+    const double anchor = (h == 1 || h == 4) ? 0.5 : h == 2 ? 1.0 : 0.0;
+    add_label(position, data.height, data.angle, anchor, data.text);
 }
 
 void DxfEntityCollector::addMText(const DL_MTextData& data) {

@@ -38,6 +38,9 @@ public:
         QPointF position;
         double height = 0;
         double angle = 0; // degrees
+        // Where `position` lies along the text: 0 its start, 0.5 its middle,
+        // 1 its end.
+        double anchor = 0;
         QString text;
     };
     struct Reference {
@@ -116,7 +119,8 @@ private:
     Color current_color() const;
     Block* target();
     void add_shape(Shape shape);
-    void add_label(QPointF position, double height, double angle, const std::string& text);
+    void add_label(QPointF position, double height, double angle, double anchor,
+                   const std::string& text);
     void add_arc_points(std::vector<QPointF>& points, QPointF center, double radius, double from,
                         double sweep) const;
     void add_bulge(std::vector<QPointF>& points, QPointF to, double bulge) const;

@@ -363,8 +363,15 @@ std::shared_ptr<DxfDrawing> build(const Collector& collector, const Expansion& e
     for (const Collector::Shape& shape : expansion.shapes)
         for (QPointF point : shape.points)
             include(point);
-    for (const Collector::Label& label : expansion.labels)
-        include(label.position);
+    // A label's extent is estimated (its font is only known when painted):
+    // letters about as wide as the text is high.
+    for (const Collector::Label& label : expansion.labels) {
+        const double rad = label.angle * M_PI / 180;
+        const QPointF along =
+            QPointF(std::cos(rad), std::sin(rad)) * label.height * double(label.text.size());
+        include(label.position - along * label.anchor);
+        include(label.position + along * (1 - label.anchor));
+    }
     if (!any)
         return nullptr;
 
@@ -420,7 +427,7 @@ std::shared_ptr<DxfDrawing> build(const Collector& collector, const Expansion& e
         const int layer = layer_index(label.layer);
         drawing->labels.push_back(
             {layer, resolve(label.color, drawing->layers[std::size_t(layer)].color),
-             to_plan(label.position), label.height * ppu, label.angle, label.text});
+             to_plan(label.position), label.height * ppu, label.angle, label.anchor, label.text});
     }
     return drawing;
 }
