@@ -67,6 +67,13 @@ void DxfDrawing::paint(QPainter& painter, const QSet<QString>& hidden) const {
         visible =
             to_plan.mapRect(QRectF(0, 0, painter.device()->width(), painter.device()->height()));
 
+    const double zoom = std::sqrt(std::abs(painter.worldTransform().determinant()));
+    int level = -1; // full detail
+    for (std::size_t i = 0; i < DETAIL_TOLERANCES.size(); ++i) {
+        if (DETAIL_TOLERANCES[i] * zoom <= 0.5)
+            level = int(i);
+    }
+
     painter.save();
     painter.setBrush(Qt::NoBrush);
     QPen pen(Qt::black, 0); // cosmetic: one device pixel at every zoom
@@ -74,13 +81,16 @@ void DxfDrawing::paint(QPainter& painter, const QSet<QString>& hidden) const {
     for (const Tile& tile : tiles) {
         if (!shown[std::size_t(tile.layer)] || !tile.bounds.intersects(visible))
             continue;
+        const std::vector<QLineF>& lines =
+            level < 0 ? tile.lines : tile.reduced[std::size_t(level)];
+        if (lines.empty())
+            continue;
         pen.setColor(tile.color);
         painter.setPen(pen);
-        painter.drawLines(tile.lines.data(), int(tile.lines.size()));
+        painter.drawLines(lines.data(), int(lines.size()));
     }
 
     // Text too small to read at this zoom is left out; it would only blur.
-    const double zoom = std::sqrt(std::abs(painter.worldTransform().determinant()));
     constexpr double FONT_PIXELS = 100.0;
     QFont font;
     font.setPixelSize(int(FONT_PIXELS));

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QSizeF>
 #include <QString>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -39,11 +40,18 @@ public:
         // Off or frozen in the file.
         bool hidden_in_file = false;
     };
+    // Coarser copies of the lines for views zoomed out: each shape
+    // simplified so that it strays at most this many plan pixels from its
+    // full outline. A view uses the coarsest copy whose error stays under
+    // half a screen pixel, so a whole building paints a few segments per
+    // chair instead of a hundred.
+    static constexpr std::array<double, 5> DETAIL_TOLERANCES = {1.0, 3.0, 9.0, 27.0, 81.0};
     struct Tile {
         int layer = 0;
         QColor color;
         QRectF bounds;
-        std::vector<QLineF> lines;
+        std::vector<QLineF> lines; // full detail
+        std::array<std::vector<QLineF>, DETAIL_TOLERANCES.size()> reduced;
     };
     struct Label {
         int layer = 0;

@@ -329,6 +329,54 @@ void add_line_loops(DxfDrawing& drawing, const std::vector<std::pair<int, QLineF
     }
 }
 
+double distance_to_segment(QPointF point, QPointF a, QPointF b) {
+    const QPointF ab = b - a;
+    const double length2 = QPointF::dotProduct(ab, ab);
+    const double t =
+        length2 > 0 ? std::clamp(QPointF::dotProduct(point - a, ab) / length2, 0.0, 1.0) : 0.0;
+    const QPointF offset = point - (a + ab * t);
+    return std::hypot(offset.x(), offset.y());
+}
+
+// Douglas-Peucker: the fewest of `path`'s points that keep it within
+// `tolerance` of every point dropped. A shape smaller than the tolerance
+// becomes one short stroke, so it still shows as a dot.
+QPolygonF simplified(const QPolygonF& path, double tolerance) {
+    if (path.size() <= 2)
+        return path;
+    std::vector<bool> keep(std::size_t(path.size()), false);
+    keep.front() = keep.back() = true;
+    std::vector<std::pair<qsizetype, qsizetype>> spans{{0, path.size() - 1}};
+    while (!spans.empty()) {
+        const auto [first, last] = spans.back();
+        spans.pop_back();
+        double worst = 0;
+        qsizetype worst_at = -1;
+        for (qsizetype i = first + 1; i < last; ++i) {
+            const double distance = distance_to_segment(path[i], path[first], path[last]);
+            if (distance > worst) {
+                worst = distance;
+                worst_at = i;
+            }
+        }
+        if (worst_at >= 0 && worst > tolerance) {
+            keep[std::size_t(worst_at)] = true;
+            spans.emplace_back(first, worst_at);
+            spans.emplace_back(worst_at, last);
+        }
+    }
+    QPolygonF result;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (keep[std::size_t(i)])
+            result.append(path[i]);
+    }
+    // A closed shape whose points all fell within the tolerance of its
+    // first one: a dot.
+    if (result.size() == 2 && result[0] == result[1])
+        result[1] += QPointF(tolerance / 4, 0);
+    return result;
+}
+
 std::shared_ptr<DxfDrawing> build(const Collector& collector, const Expansion& expansion) {
     auto drawing = std::make_shared<DxfDrawing>();
     drawing->unit = unit_of(collector.insunits);
@@ -386,18 +434,24 @@ std::shared_ptr<DxfDrawing> build(const Collector& collector, const Expansion& e
 
     const double cell = std::max(drawing->size.width(), drawing->size.height()) / TILES_PER_SIDE;
     std::map<std::tuple<int, QRgb, int, int>, std::size_t> tile_of;
-    auto add_segment = [&](int layer, QColor color, QLineF line) {
-        const QPointF middle = line.center();
+    // A shape goes whole into the tile of its middle; the tile's box grows
+    // to hold it, so a long wall is drawn wherever any of it shows.
+    auto tile_for = [&](int layer, QColor color, const QPolygonF& path) -> DxfDrawing::Tile& {
+        // A level line has an empty box, which intersects nothing: pad it.
+        const QRectF box = path.boundingRect().adjusted(-1, -1, 1, 1);
+        const QPointF middle = box.center();
         const auto tile_key =
             std::make_tuple(layer, color.rgb(), int(middle.x() / cell), int(middle.y() / cell));
         auto [found, inserted] = tile_of.try_emplace(tile_key, drawing->tiles.size());
-        // A level line has an empty box, which intersects nothing: pad it.
-        const QRectF box = QRectF(line.p1(), line.p2()).normalized().adjusted(-1, -1, 1, 1);
         if (inserted)
-            drawing->tiles.push_back({layer, color, box, {}});
+            drawing->tiles.push_back({layer, color, box, {}, {}});
         DxfDrawing::Tile& tile = drawing->tiles[found->second];
         tile.bounds = tile.bounds.united(box);
-        tile.lines.push_back(line);
+        return tile;
+    };
+    auto add_path = [](std::vector<QLineF>& lines, const QPolygonF& path) {
+        for (qsizetype i = 0; i + 1 < path.size(); ++i)
+            lines.emplace_back(path[i], path[i + 1]);
     };
 
     std::vector<std::pair<int, QLineF>> single_lines;
@@ -408,9 +462,18 @@ std::shared_ptr<DxfDrawing> build(const Collector& collector, const Expansion& e
         points.reserve(qsizetype(shape.points.size()));
         for (QPointF point : shape.points)
             points.append(to_plan(point));
-        const qsizetype edges = shape.closed ? points.size() : points.size() - 1;
-        for (qsizetype i = 0; i < edges; ++i)
-            add_segment(layer, color, QLineF(points[i], points[(i + 1) % points.size()]));
+        QPolygonF path = points;
+        if (shape.closed)
+            path.append(points.front());
+        DxfDrawing::Tile& tile = tile_for(layer, color, path);
+        add_path(tile.lines, path);
+        // Each level simplifies the one before: its points are all there is
+        // to choose from at a coarser tolerance.
+        QPolygonF reduced = path;
+        for (std::size_t level = 0; level < DxfDrawing::DETAIL_TOLERANCES.size(); ++level) {
+            reduced = simplified(reduced, DxfDrawing::DETAIL_TOLERANCES[level]);
+            add_path(tile.reduced[level], reduced);
+        }
         if (shape.closed && points.size() >= 3)
             drawing->outlines.push_back({layer, points});
         if (shape.is_line)
