@@ -25,16 +25,6 @@ bool sane(QPointF point) {
     return sane(point.x()) && sane(point.y());
 }
 
-// Kinds the collector draws or that only frame what it draws.
-bool is_handled_kind(const std::string& kind) {
-    static const char* const KINDS[] = {
-        "LINE",    "LWPOLYLINE", "POLYLINE", "VERTEX", "SEQEND", "ARC",    "CIRCLE", "ELLIPSE",
-        "SPLINE",  "TEXT",       "MTEXT",    "SOLID",  "HATCH",  "INSERT", "BLOCK",  "ENDBLK",
-        "SECTION", "ENDSEC",     "EOF",      "ATTRIB", "ATTDEF", "POINT"};
-    return std::any_of(std::begin(KINDS), std::end(KINDS),
-                       [&](const char* known) { return kind == known; });
-}
-
 // The MTEXT's words without its formatting codes ("\P" breaks a line,
 // "\fArial|b0;" picks a font, braces group).
 QString plain_mtext(const std::string& raw) {
@@ -81,23 +71,6 @@ DxfEntityCollector::DxfEntityCollector() : point_budget_(POINT_BUDGET) {
     block_ = &blocks[MODEL];
 }
 
-void DxfEntityCollector::processCodeValuePair(unsigned int code, const std::string& value) {
-    // Entities are reported after their groups were read, so the entity in
-    // progress is finished by the next one's callback, not here.
-    if (code == 0) {
-        paper_space_entity_ = false;
-        next_is_section_name_ = value == "SECTION";
-        const bool drawn_section = section_ == "ENTITIES" || section_ == "BLOCKS";
-        if (drawn_section && !is_handled_kind(value))
-            ++skipped[value];
-    } else if (code == 2 && next_is_section_name_) {
-        section_ = value;
-        next_is_section_name_ = false;
-    } else if (code == 67 && value.find('1') != std::string::npos) {
-        paper_space_entity_ = true;
-    }
-}
-
 void DxfEntityCollector::setVariableInt(const std::string& key, int value, int) {
     if (key == "$INSUNITS")
         insunits = value;
@@ -119,7 +92,6 @@ void DxfEntityCollector::addLayer(const DL_LayerData& data) {
 
 void DxfEntityCollector::addBlock(const DL_BlockData& data) {
     finish_pending();
-    in_block_ = true;
     // Paper-space layouts are not part of the floor plan.
     const bool paper =
         data.name.rfind("*Paper_Space", 0) == 0 || data.name.rfind("*PAPER_SPACE", 0) == 0;
@@ -137,13 +109,10 @@ void DxfEntityCollector::addBlock(const DL_BlockData& data) {
 
 void DxfEntityCollector::endBlock() {
     finish_pending();
-    in_block_ = false;
     block_ = &blocks[MODEL];
 }
 
 DxfEntityCollector::Block* DxfEntityCollector::target() {
-    if (paper_space_entity_ && !in_block_)
-        return nullptr;
     return block_;
 }
 
@@ -571,6 +540,13 @@ void DxfEntityCollector::endSequence() {
 }
 
 void DxfEntityCollector::endSection() {
+    // The parser reports this after every entity, not only at ENDSEC; a
+    // POLYLINE's vertices are still to come.
+    if (pending_ != Pending::Polyline)
+        finish_pending();
+}
+
+void DxfEntityCollector::finish() {
     finish_pending();
 }
 

@@ -13,7 +13,8 @@ namespace divuzez {
 
 // What the DXF parser hands over, kept as it is in the file (drawing units,
 // y up): each block's shapes, labels and block references, the layer table
-// and the header's unit. Curves are flattened here, in the block's own
+// and the header's unit. (Paper-space entities never reach it: DxfReader
+// leaves them out of the text it parses.) Curves are flattened here, in the block's own
 // coordinates; the expansion of block references and the conversion to plan
 // coordinates happen afterwards (see DxfReader).
 class DxfEntityCollector : public DL_CreationAdapter {
@@ -70,16 +71,15 @@ public:
     std::map<std::string, Block> blocks;
     std::vector<std::pair<std::string, LayerEntry>> layers; // file order
     int insunits = 0;
-    // Entities of kinds that are not drawn, by kind.
-    std::map<std::string, int> skipped;
     // Entities left out because their numbers made no sense.
     int broken = 0;
     // Flattening stopped early: the drawing holds more than is shown.
     bool over_budget = false;
 
     DxfEntityCollector();
+    // Finishes the entity in progress; call once the parser is done.
+    void finish();
 
-    void processCodeValuePair(unsigned int code, const std::string& value) override;
     void setVariableInt(const std::string& key, int value, int code) override;
     void addLayer(const DL_LayerData& data) override;
     void addBlock(const DL_BlockData& data) override;
@@ -127,10 +127,6 @@ private:
     void finish_spline();
 
     Block* block_ = nullptr; // null while in a paper-space block
-    bool in_block_ = false;
-    bool paper_space_entity_ = false;
-    std::string section_;
-    bool next_is_section_name_ = false;
     long long point_budget_;
 
     Pending pending_ = Pending::None;

@@ -87,17 +87,47 @@ bool is_count_code(int code) {
 constexpr qsizetype MAX_LINE = 1000;
 constexpr int MAX_GROUP_CODE = 1099;
 
+// Kinds the collector draws or that only frame what it draws.
+bool is_handled_kind(const QByteArray& kind) {
+    static const QList<QByteArray> KINDS = {
+        "LINE",    "LWPOLYLINE", "POLYLINE", "VERTEX", "SEQEND", "ARC",    "CIRCLE", "ELLIPSE",
+        "SPLINE",  "TEXT",       "MTEXT",    "SOLID",  "HATCH",  "INSERT", "BLOCK",  "ENDBLK",
+        "SECTION", "ENDSEC",     "EOF",      "ATTRIB", "ATTDEF", "POINT"};
+    return KINDS.contains(kind);
+}
+
+// What the parser is given, and what was left out on the way.
+struct BoundedText {
+    std::string text;
+    std::map<std::string, int> skipped; // entities of kinds not drawn, by kind
+    int paper_space = 0;                // entities of the paper layouts
+};
+
 // The text the parser gets: the group pairs up to EOF (what follows is not
 // part of the drawing), each line within the parser's buffer, groups with
 // codes it has no room for left out, and every count that announces what
 // follows bounded by the number of groups actually there, since the parser
-// allocates room for a count before it reads the items.
-std::optional<std::string> bounded_text(const QByteArray& bytes, QString& error) {
+// allocates room for a count before it reads the items. Entities of the
+// paper layouts (group 67 = 1) are left out too: they are not the plan.
+std::optional<BoundedText> bounded_text(const QByteArray& bytes, QString& error) {
     QList<QByteArray> lines = bytes.split('\n');
     const qsizetype pairs = lines.size() / 2;
     bool any_section = false;
-    std::string text;
-    text.reserve(std::size_t(bytes.size()) + 64);
+    BoundedText result;
+    result.text.reserve(std::size_t(bytes.size()) + 64);
+    QByteArray section;
+    bool section_name_next = false;
+    std::string entity; // the groups of the entity being read
+    bool paper = false;
+    bool paper_polyline = false; // its vertices follow as entities of their own
+    QByteArray kind;
+    auto flush = [&] {
+        if (paper)
+            ++result.paper_space;
+        else
+            result.text += entity;
+        entity.clear();
+    };
     for (qsizetype pair = 0; pair < pairs; ++pair) {
         const QByteArray code_line = lines[2 * pair].trimmed();
         QByteArray value = lines[2 * pair + 1];
@@ -117,26 +147,44 @@ std::optional<std::string> bounded_text(const QByteArray& bytes, QString& error)
         if (value.size() > MAX_LINE)
             value.truncate(MAX_LINE);
         const QByteArray trimmed = value.trimmed();
-        if (code == 0 && trimmed == "SECTION")
-            any_section = true;
+        if (code == 0) {
+            flush();
+            kind = trimmed;
+            const bool vertex = kind == "VERTEX" || kind == "SEQEND";
+            paper = paper_polyline && vertex;
+            if (!vertex)
+                paper_polyline = false;
+            if (kind == "SECTION")
+                any_section = true;
+            section_name_next = kind == "SECTION";
+            if ((section == "ENTITIES" || section == "BLOCKS") && !is_handled_kind(kind))
+                ++result.skipped[kind.toStdString()];
+        } else if (code == 2 && section_name_next) {
+            section = trimmed;
+            section_name_next = false;
+        } else if (code == 67 && trimmed == "1" && section == "ENTITIES") {
+            paper = true;
+            paper_polyline = kind == "POLYLINE";
+        }
         if (is_count_code(code)) {
             bool ok = false;
             const long long count = trimmed.toLongLong(&ok);
             if (ok && count > pairs)
                 value = QByteArray::number(pairs);
         }
-        text += QByteArray::number(code).toStdString();
-        text += '\n';
-        text += value.toStdString();
-        text += '\n';
+        entity += QByteArray::number(code).toStdString();
+        entity += '\n';
+        entity += value.toStdString();
+        entity += '\n';
         if (code == 0 && trimmed == "EOF")
             break;
     }
+    flush();
     if (!any_section) {
         error = QStringLiteral("The file is not a DXF drawing.");
         return std::nullopt;
     }
-    return text;
+    return result;
 }
 
 DrawingUnit unit_of(int insunits) {
@@ -527,21 +575,23 @@ DxfReader::Result DxfReader::read_bytes(const QByteArray& bytes) {
         if (std::optional<QString> refused = refused_format(bytes))
             return {nullptr, *refused};
         QString error;
-        std::optional<std::string> text = bounded_text(bytes, error);
+        std::optional<BoundedText> text = bounded_text(bytes, error);
         if (!text)
             return {nullptr, error};
         Collector collector;
         {
-            std::istringstream stream(std::move(*text));
+            std::istringstream stream(std::move(text->text));
             DL_Dxf parser;
             parser.in(stream, &collector);
         }
-        collector.endSection(); // a drawing cut short ends inside a section
+        collector.finish();
         Expansion expansion(collector);
         expansion.run();
 
         int skipped = collector.broken;
-        for (const auto& [kind, count] : collector.skipped) {
+        if (text->paper_space > 0)
+            LOG_INFO(logger(), "Left out {} entities of the paper layouts", text->paper_space);
+        for (const auto& [kind, count] : text->skipped) {
             LOG_INFO(logger(), "Skipped {} entities of kind {}", count, kind);
             skipped += count;
         }

@@ -100,6 +100,8 @@ class TestDxfReader : public QObject {
 private slots:
     void reads_the_restaurant();
     void rooms_of_the_restaurant();
+    void entities_are_drawn_data();
+    void entities_are_drawn();
     void block_references_are_placed_data();
     void block_references_are_placed();
     void units_set_the_pixels_data();
@@ -159,6 +161,73 @@ void TestDxfReader::rooms_of_the_restaurant() {
         DrawingRooms::nearest_end_point(*loaded.plan, QPointF(23, 18), 8);
     QCOMPARE(corner, std::optional<QPointF>(QPointF(20, 20)));
     QVERIFY(!DrawingRooms::nearest_end_point(*loaded.plan, QPointF(40, 40), 8));
+}
+
+void TestDxfReader::entities_are_drawn_data() {
+    QTest::addColumn<QByteArray>("entities");
+    QTest::addColumn<QSizeF>("feet"); // the drawing's extent
+    QTest::addColumn<int>("outlines");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("skipped");
+    QTest::newRow("arc") << QByteArray("0\nARC\n8\nA\n10\n0\n20\n0\n40\n10\n50\n0\n51\n90\n")
+                         << QSizeF(10, 10) << 0 << QString() << 0;
+    QTest::newRow("circle") << QByteArray("0\nCIRCLE\n8\nA\n10\n0\n20\n0\n40\n5\n")
+                            << QSizeF(10, 10) << 1 << QString() << 0;
+    QTest::newRow("ellipse")
+        << QByteArray("0\nELLIPSE\n8\nA\n10\n0\n20\n0\n11\n20\n21\n0\n40\n0.5\n41\n0\n42\n"
+                      "6.283185307179586\n")
+        << QSizeF(40, 20) << 1 << QString() << 0;
+    // A quadratic spline from (0, 0) to (20, 0) peaking at y = 10.
+    QTest::newRow("spline")
+        << QByteArray("0\nSPLINE\n8\nA\n70\n0\n71\n2\n72\n6\n73\n3\n40\n0\n40\n0\n40\n0\n40\n"
+                      "1\n40\n1\n40\n1\n10\n0\n20\n0\n10\n10\n20\n20\n10\n20\n20\n0\n")
+        << QSizeF(20, 10) << 0 << QString() << 0;
+    QTest::newRow("polyline with vertices")
+        << QByteArray("0\nPOLYLINE\n8\nA\n66\n1\n70\n1\n0\nVERTEX\n8\nA\n10\n0\n20\n0\n0\n"
+                      "VERTEX\n8\nA\n10\n10\n20\n0\n0\nVERTEX\n8\nA\n10\n10\n20\n10\n0\nSEQEND\n")
+        << QSizeF(10, 10) << 1 << QString() << 0;
+    QTest::newRow("polyline bulge (half circle)")
+        << QByteArray("0\nLWPOLYLINE\n8\nA\n90\n2\n70\n0\n10\n0\n20\n0\n42\n1\n10\n10\n20\n0\n")
+        << QSizeF(10, 5) << 0 << QString() << 0;
+    QTest::newRow("solid")
+        << QByteArray(
+               "0\nSOLID\n8\nA\n10\n0\n20\n0\n11\n10\n21\n0\n12\n0\n22\n10\n13\n10\n23\n10\n")
+        << QSizeF(10, 10) << 1 << QString() << 0;
+    QTest::newRow("hatch boundary")
+        << QByteArray(
+               "0\nHATCH\n8\nA\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n91\n1\n92\n1\n"
+               "93\n3\n72\n1\n10\n0\n20\n0\n11\n10\n21\n0\n72\n1\n10\n10\n20\n0\n11\n10\n21\n"
+               "10\n72\n1\n10\n10\n20\n10\n11\n0\n21\n0\n97\n0\n75\n0\n76\n1\n98\n0\n")
+        << QSizeF(10, 10) << 1 << QString() << 0;
+    QTest::newRow("mtext") << QByteArray("0\nMTEXT\n8\nT\n10\n0\n20\n0\n40\n1\n71\n7\n1\n"
+                                         "{\\fArial|b1;DINING}\\PROOM\n") +
+                                  line(0, 0, 10, 10)
+                           << QSizeF(11, 10) << 0 << "DINING ROOM" << 0; // 11 letters wide
+    QTest::newRow("paper space left out")
+        << QByteArray("0\nLINE\n8\nA\n67\n1\n10\n100\n20\n100\n11\n200\n21\n200\n") +
+               line(0, 0, 10, 10)
+        << QSizeF(10, 10) << 0 << QString() << 0;
+    QTest::newRow("unknown kind") << QByteArray("0\n3DSOLID\n8\nX\n") + line(0, 0, 10, 10)
+                                  << QSizeF(10, 10) << 0 << QString() << 1;
+}
+
+void TestDxfReader::entities_are_drawn() {
+    QFETCH(QByteArray, entities);
+    QFETCH(QSizeF, feet);
+    QFETCH(int, outlines);
+    QFETCH(QString, label);
+    QFETCH(int, skipped);
+    const DxfReader::Result result = DxfReader::read_bytes(dxf(entities));
+    QVERIFY2(result.drawing, qPrintable(result.error));
+    const DxfDrawing& drawing = *result.drawing;
+    // Feet at 24 pixels each, with a margin of 20 pixels around.
+    const QSizeF drawn((drawing.size.width() - 40) / 24, (drawing.size.height() - 40) / 24);
+    QVERIFY2(std::abs(drawn.width() - feet.width()) < 0.05 &&
+                 std::abs(drawn.height() - feet.height()) < 0.05,
+             qPrintable(QStringLiteral("%1 x %2").arg(drawn.width()).arg(drawn.height())));
+    QCOMPARE(int(drawing.outlines.size()), outlines);
+    QCOMPARE(drawing.labels.empty() ? QString() : drawing.labels.front().text, label);
+    QCOMPARE(drawing.skipped_entities, skipped);
 }
 
 void TestDxfReader::block_references_are_placed_data() {
