@@ -30,9 +30,12 @@ declare -A fixtures=(
     [configuration]="config"
     [speaker_profile]="tests/fixtures/layout data/default_speaker_profiles"
     [zones_section]=""
+    [dxf_drawing]="tests/fixtures/floorplans"
 )
+# Dictionaries other than the JSON one.
+declare -A dictionaries=([dxf_drawing]=dxf.dict)
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(project_document settings configuration speaker_profile zones_section)
+[ ${#targets[@]} -eq 0 ] && targets=(project_document settings configuration speaker_profile zones_section dxf_drawing)
 
 mkdir -p "$log_dir" "$build/artifacts"
 failed=()
@@ -49,7 +52,7 @@ for name in "${targets[@]}"; do
     started=$(date +%s)
     ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} \
         "$build/bin/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -dict=fuzz/json.dict -artifact_prefix="$build/artifacts/fuzz_$name-" \
+        -dict="fuzz/${dictionaries[$name]:-json.dict}" -artifact_prefix="$build/artifacts/fuzz_$name-" \
         -print_final_stats=1 "$corpus" "${seeds[@]}" >"$log" 2>&1
     status=$?
     ran=$(($(date +%s) - started))

@@ -31,5 +31,6 @@ int run_report(const QStringList& args);
 int run_validate(const QStringList& args);
 int run_sample(const QStringList& args);
 int run_circuits(const QStringList& args);
+int run_plan(const QStringList& args);
 
 } // namespace divuzez::cli

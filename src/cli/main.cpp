@@ -19,6 +19,7 @@ const char* const USAGE =
     "  validate  check a project's report data and list errors and warnings\n"
     "  sample    describe the sample project, or add it to your library (--write)\n"
     "  circuits  assign speaker lines, set taps, choose amplifiers, print line figures\n"
+    "  plan      set a project's floor plan, scale and zones from a CAD drawing\n"
     "\n"
     "PROJECT is a project id of your library (~/.Zariduvi/projects) or the path\n"
     "of a project file. Run 'divuzez-cli COMMAND --help' for a command's options.\n";
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
         return divuzez::cli::run_sample(args);
     if (command == "circuits")
         return divuzez::cli::run_circuits(args);
+    if (command == "plan")
+        return divuzez::cli::run_plan(args);
     std::fprintf(stderr, "divuzez-cli: unknown command '%s'\n", command.toLocal8Bit().constData());
     return divuzez::cli::EXIT_USAGE;
 }

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 #include "cli/project_source.h"
+#include "core/document/design_document.h"
 #include "core/floorplan/floor_plan.h"
 #include "core/geometry/scale_manager.h"
 #include "core/reports/pdf_printer_process.h"
@@ -159,7 +160,7 @@ std::shared_ptr<const FloorPlan> read_floor_plan(const ProjectSource& source,
     if (!loaded.plan)
         print_line(stderr, QStringLiteral("divuzez-cli report: floor plan not drawn (%1): %2")
                                .arg(stored, loaded.error));
-    return std::move(loaded.plan);
+    return DesignDocument::with_stored_layers(std::move(loaded.plan), source.document);
 }
 
 ReportValidation validate(const QString& type, const ReportInputs& inputs) {

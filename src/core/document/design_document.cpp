@@ -15,6 +15,9 @@ namespace divuzez {
 
 namespace {
 
+// The drawing layers a project hides, beside its floor plan's path.
+constexpr std::string_view HIDDEN_LAYERS_KEY = "hidden_plan_layers";
+
 const Json& entry_or_empty(const Json& layout, const std::string& key) {
     static const Json EMPTY = Json::object();
     if (!layout.is_object())
@@ -184,6 +187,38 @@ void DesignDocument::set_floor_plan(const std::optional<QString>& path,
                               {path, path ? std::move(plan) : nullptr}));
 }
 
+bool DesignDocument::set_layer_visible(const QString& layer, bool visible) {
+    if (!floor_plan_ || !floor_plan_->drawing() || floor_plan_->drawing()->layer_index(layer) < 0 ||
+        floor_plan_->hidden_layers().contains(layer) == !visible)
+        return false;
+    QSet<QString> hidden = floor_plan_->hidden_layers();
+    if (visible)
+        hidden.remove(layer);
+    else
+        hidden.insert(layer);
+    const std::optional<QString> path = floor_plan_path();
+    push(new FloorPlanCommand(
+        *this, {path, floor_plan_}, {path, floor_plan_->with_hidden_layers(hidden)},
+        (visible ? QStringLiteral("Show Layer '%1'") : QStringLiteral("Hide Layer '%1'"))
+            .arg(layer)));
+    return true;
+}
+
+std::shared_ptr<const FloorPlan>
+DesignDocument::with_stored_layers(std::shared_ptr<const FloorPlan> plan,
+                                   const ProjectDocument& project) {
+    const ZonesData* section = project.zones_data();
+    const Json stored = section ? section->value(HIDDEN_LAYERS_KEY) : Json();
+    if (!plan || !plan->drawing() || !stored.is_array())
+        return plan;
+    QSet<QString> hidden;
+    for (const Json& name : stored) {
+        if (name.is_string())
+            hidden.insert(QString::fromStdString(name.get<std::string>()));
+    }
+    return plan->with_hidden_layers(hidden);
+}
+
 Json DesignDocument::section_scale_factor() const {
     const ZonesData* section = project_ ? project_->zones_data() : nullptr;
     return section ? section->value("scale_factor") : Json();
@@ -334,7 +369,20 @@ void DesignDocument::apply_floor_plan(const std::optional<QString>& path,
     floor_plan_ = std::move(plan);
     if (project_->zones_data() == nullptr)
         project_->set_zones_data(ZonesData(scale_.get_scale_factor(), std::nullopt, zones_));
-    project_->zones_data()->set_background_path(path);
+    ZonesData& section = *project_->zones_data();
+    section.set_background_path(path);
+    // A drawing's layer choice is stored beside its path; a picture has none.
+    if (floor_plan_ && floor_plan_->drawing()) {
+        QStringList hidden(floor_plan_->hidden_layers().begin(),
+                           floor_plan_->hidden_layers().end());
+        hidden.sort();
+        Json names = Json::array();
+        for (const QString& name : hidden)
+            names.push_back(name.toStdString());
+        section.set(HIDDEN_LAYERS_KEY, std::move(names));
+    } else if (!section.value(HIDDEN_LAYERS_KEY).is_null()) {
+        section.set(HIDDEN_LAYERS_KEY, Json());
+    }
     emit floor_plan_changed();
 }
 

@@ -96,6 +96,14 @@ public:
     // A new floor plan, decoded from the file at `path`, or none (nullopt).
     void set_floor_plan(const std::optional<QString>& path,
                         std::shared_ptr<const FloorPlan> plan = nullptr);
+    // Shows or hides one layer of the drawing on every page and picture;
+    // false when the plan is not a drawing or nothing changes.
+    bool set_layer_visible(const QString& layer, bool visible);
+    // The drawing's hidden layers as the project stores them
+    // (`zones_data.hidden_plan_layers`), applied to a freshly decoded plan;
+    // a plan without that key keeps the layers hidden in its file.
+    static std::shared_ptr<const FloorPlan>
+    with_stored_layers(std::shared_ptr<const FloorPlan> plan, const ProjectDocument& project);
     // Records that the user changed the scale to what the scale manager now
     // holds; areas are recomputed as part of the same step.
     void record_scale_change();

@@ -128,7 +128,8 @@ void ProjectManager::open_design(bool reuse_plan) {
             FloorPlan::Loaded loaded = FloorPlan::load(*file);
             if (!loaded.plan)
                 LOG_WARNING(log_, "Floor plan {} not shown: {}", *file, loaded.error);
-            plan = std::move(loaded.plan);
+            plan =
+                DesignDocument::with_stored_layers(std::move(loaded.plan), *current_project_data_);
         }
     }
     design().open(&*current_project_data_, std::move(plan));

@@ -33,10 +33,12 @@ void CalibrateScaleCommand::apply(double factor, const Json& section_factor, con
     }
 }
 
-FloorPlanCommand::FloorPlanCommand(DesignDocument& document, State before, State after)
-    : QUndoCommand(!after.path   ? QStringLiteral("Remove Floor Plan")
-                   : before.path ? QStringLiteral("Replace Floor Plan")
-                                 : QStringLiteral("Load Floor Plan")),
+FloorPlanCommand::FloorPlanCommand(DesignDocument& document, State before, State after,
+                                   QString text)
+    : QUndoCommand(!text.isEmpty() ? text
+                   : !after.path   ? QStringLiteral("Remove Floor Plan")
+                   : before.path   ? QStringLiteral("Replace Floor Plan")
+                                   : QStringLiteral("Load Floor Plan")),
       document_(document), before_(std::move(before)), after_(std::move(after)) {}
 
 void FloorPlanCommand::redo() {

@@ -50,7 +50,9 @@ public:
         std::shared_ptr<const FloorPlan> plan;
     };
 
-    FloorPlanCommand(DesignDocument& document, State before, State after);
+    // `text` names the step; by default it says the plan was loaded,
+    // replaced or removed.
+    FloorPlanCommand(DesignDocument& document, State before, State after, QString text = {});
     void redo() override;
     void undo() override;
 

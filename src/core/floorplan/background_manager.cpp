@@ -25,7 +25,8 @@ void BackgroundManager::draw(QPainter& painter) const {
     const double zoom = transform.m11();
     const bool plain_scale = transform.type() <= QTransform::TxScale && zoom > 0.0 &&
                              qFuzzyCompare(zoom, transform.m22());
-    if (!plain_scale || zoom >= 1.0) {
+    // A drawing is vectors: painted afresh, sharp at every zoom.
+    if (!plain_scale || zoom >= 1.0 || plan_->drawing()) {
         plan_->paint(painter);
         return;
     }

@@ -1,5 +1,6 @@
 #include "core/floorplan/floor_plan.h"
 
+#include "core/floorplan/dxf_reader.h"
 #include "core/support/logger.h"
 
 #include <QFileInfo>
@@ -105,6 +106,11 @@ QImage paint_ready(QImage image) {
 FloorPlan::FloorPlan(QImage image, QString source_path)
     : image_(std::move(image)), source_path_(std::move(source_path)) {}
 
+FloorPlan::FloorPlan(std::shared_ptr<const DxfDrawing> drawing, QSet<QString> hidden,
+                     QString source_path)
+    : drawing_(std::move(drawing)), hidden_layers_(std::move(hidden)),
+      source_path_(std::move(source_path)) {}
+
 FloorPlan::Loaded FloorPlan::load(const QString& path) {
     try {
         if (path.isEmpty())
@@ -112,6 +118,19 @@ FloorPlan::Loaded FloorPlan::load(const QString& path) {
         if (!QFileInfo(path).isFile()) {
             LOG_ERROR(logger(), "Background image not found: {}", path);
             return {nullptr, QStringLiteral("The file does not exist.")};
+        }
+        if (DxfReader::is_drawing_path(path)) {
+            DxfReader::Result read = DxfReader::read_file(path);
+            if (!read.drawing)
+                return {nullptr, read.error};
+            QSet<QString> hidden;
+            for (const DxfDrawing::Layer& layer : read.drawing->layers) {
+                if (layer.hidden_in_file)
+                    hidden.insert(layer.name);
+            }
+            return {std::shared_ptr<const FloorPlan>(
+                        new FloorPlan(std::move(read.drawing), std::move(hidden), path)),
+                    {}};
         }
         const bool pdf = path.toLower().endsWith(QStringLiteral(".pdf"));
         Decoded decoded = pdf ? read_pdf_page(path) : read_raster(path);
@@ -139,7 +158,26 @@ std::shared_ptr<const FloorPlan> FloorPlan::from_image(const QImage& image,
     return std::shared_ptr<const FloorPlan>(new FloorPlan(paint_ready(image), source_path));
 }
 
+QSize FloorPlan::size() const {
+    if (drawing_)
+        return QSize(int(std::ceil(drawing_->size.width())),
+                     int(std::ceil(drawing_->size.height())));
+    return image_.size();
+}
+
+std::shared_ptr<const FloorPlan> FloorPlan::with_hidden_layers(const QSet<QString>& hidden) const {
+    if (!drawing_)
+        return std::shared_ptr<const FloorPlan>(new FloorPlan(image_, source_path_));
+    return std::shared_ptr<const FloorPlan>(new FloorPlan(drawing_, hidden, source_path_));
+}
+
 void FloorPlan::paint(QPainter& painter) const {
+    if (drawing_) {
+        // White under the lines, as a picture's paper would be.
+        painter.fillRect(QRectF(QPointF(0, 0), drawing_->size), Qt::white);
+        drawing_->paint(painter, hidden_layers_);
+        return;
+    }
     painter.drawImage(0, 0, image_);
 }
 

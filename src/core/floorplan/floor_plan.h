@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/floorplan/dxf_drawing.h"
+
 #include <QImage>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -9,9 +12,10 @@ class QPainter;
 
 namespace divuzez {
 
-// A decoded floor plan: a raster image, or the first page of a PDF rendered
-// at twice its size in points. Plan coordinates are its pixels, with the
-// top-left corner at the origin.
+// A decoded floor plan: a raster image, the first page of a PDF rendered
+// at twice its size in points, or a CAD drawing (DXF) kept as vectors. Plan
+// coordinates are the picture's pixels, or for a drawing the pixels
+// DxfReader maps it to, with the top-left corner at the origin.
 //
 // A plan is decoded once when it is loaded and then shared, unchanged, by
 // everything that draws it (both pages, thumbnails, zone pictures, reports
@@ -30,14 +34,22 @@ public:
         QString error;
     };
 
-    // Decodes the file at `path` (PNG, JPEG, BMP, GIF, TIFF or PDF).
+    // Decodes the file at `path` (PNG, JPEG, BMP, GIF, TIFF, PDF or DXF). A
+    // drawing starts with the layers hidden that are off or frozen in it.
     static Loaded load(const QString& path);
     // A plan made from a picture already in memory (tests, generated plans).
     static std::shared_ptr<const FloorPlan> from_image(const QImage& image,
                                                        const QString& source_path = {});
 
-    QSize size() const { return image_.size(); }
+    QSize size() const;
+    // The picture; null for a drawing.
     const QImage& image() const { return image_; }
+    // The drawing; null for a picture.
+    const std::shared_ptr<const DxfDrawing>& drawing() const { return drawing_; }
+    // Layers of the drawing that are not painted.
+    const QSet<QString>& hidden_layers() const { return hidden_layers_; }
+    // The same plan with other layers hidden; shares the decoded drawing.
+    std::shared_ptr<const FloorPlan> with_hidden_layers(const QSet<QString>& hidden) const;
     // The file it was decoded from; empty for a plan made in memory.
     const QString& source_path() const { return source_path_; }
 
@@ -46,8 +58,11 @@ public:
 
 private:
     FloorPlan(QImage image, QString source_path);
+    FloorPlan(std::shared_ptr<const DxfDrawing> drawing, QSet<QString> hidden, QString source_path);
 
     QImage image_;
+    std::shared_ptr<const DxfDrawing> drawing_;
+    QSet<QString> hidden_layers_;
     QString source_path_;
 };
 

@@ -24,6 +24,10 @@ void DrawingManager::repaint() const {
 }
 
 QPointF DrawingManager::snapped(QPointF point) const {
+    if (grid_.is_snap_enabled() && end_point_snap_) {
+        if (const std::optional<QPointF> end = end_point_snap_(point))
+            return *end;
+    }
     return grid_.snap_to_grid(point);
 }
 

@@ -38,6 +38,11 @@ public:
     DrawingManager(ScaleManager& scale_manager, QWidget* view, const QList<ZoneRecord>& zones,
                    const GridManager& grid, std::function<void()> on_zone_created = {});
 
+    // Where a corner goes before the grid while Snap is on (the floor
+    // plan's end points); nullopt from it leaves the point to the grid.
+    using PointSnap = std::function<std::optional<QPointF>(QPointF)>;
+    void set_end_point_snap(PointSnap snap) { end_point_snap_ = std::move(snap); }
+
     bool is_drawing() const { return drawing_zone_; }
     bool start_zone_drawing();
     void add_point(double x, double y);
@@ -78,6 +83,7 @@ private:
 
     ScaleManager& scale_manager_;
     QWidget* view_;
+    PointSnap end_point_snap_;
     const QList<ZoneRecord>& zones_;
     const GridManager& grid_;
     std::function<void()> on_zone_created_;

@@ -6,20 +6,22 @@
 
 namespace divuzez {
 
+class DxfDrawing;
 class ProjectManager;
 class Storage;
 class ZonesView;
 
 // The zones toolbar's longer flows: loading or replacing the floor plan
-// (copied into the project's assets folder, then an offer to calibrate),
+// (copied into the project's assets folder, then an offer to calibrate, or
+// for a CAD drawing the scale from its units),
 // starting a drawing and choosing the drawing line colour.
 class ToolbarActionHandler : public QObject {
     Q_OBJECT
 
 public:
     static constexpr const char* FLOORPLAN_FILTERS =
-        "Image Files (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.pdf);;PDF Files (*.pdf);;All Files "
-        "(*)";
+        "Image Files (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.pdf);;CAD Drawings (*.dxf);;PDF Files "
+        "(*.pdf);;All Files (*)";
 
     ToolbarActionHandler(ZonesView& view, Storage& storage, ProjectManager& project_manager,
                          QObject* parent = nullptr);
@@ -31,6 +33,9 @@ public:
     // Loads `path`, copies it into the project and offers to calibrate.
     bool load_floorplan_file(const QString& path);
     void start_drawing();
+    // "Zones from Layer…": asks for a layer of the drawing and makes a zone
+    // of each of its closed outlines, as one step. Returns how many.
+    int zones_from_layer();
     void choose_line_color();
 
 signals:
@@ -41,6 +46,10 @@ signals:
 private:
     // True when there is no floor plan yet or the user agrees to replace it.
     bool confirm_replace();
+    // Sets the scale from a drawing's units, asking for the unit when the
+    // drawing states none (or starting a calibration instead). Returns the
+    // status line saying where the scale came from.
+    QString take_scale_from_drawing(const DxfDrawing& drawing);
 
     ZonesView& view_;
     Storage& storage_;

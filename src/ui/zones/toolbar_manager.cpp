@@ -158,6 +158,12 @@ QMenu* ToolbarManager::build_zone_menu() {
     draw->setToolTip(
         QStringLiteral("Draw a freehand polygon zone by clicking points on the canvas"));
     connect(draw, &QAction::triggered, this, &ToolbarManager::draw_zone_requested);
+    QAction* outline = menu->addAction(QStringLiteral("Zone from Outline"));
+    outline->setToolTip(QStringLiteral("Click inside a room of the drawing to make it a zone"));
+    connect(outline, &QAction::triggered, this, &ToolbarManager::outline_zone_requested);
+    QAction* layer = menu->addAction(QStringLiteral("Zones from Layer\u2026"));
+    layer->setToolTip(QStringLiteral("Make a zone of every closed outline on a layer"));
+    connect(layer, &QAction::triggered, this, &ToolbarManager::layer_zones_requested);
     menu->addSeparator();
     QAction* color = menu->addAction(QStringLiteral("\U0001F3A8  Line Color\u2026"));
     color->setToolTip(QStringLiteral("Change the drawing line color"));

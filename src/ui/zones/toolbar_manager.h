@@ -47,6 +47,8 @@ signals:
     void floorplan_requested();
     void enter_dimensions_requested();
     void draw_zone_requested();
+    void outline_zone_requested();
+    void layer_zones_requested();
     void line_color_requested();
     void calibrate_requested();
     void grid_toggled();

@@ -1,7 +1,9 @@
 #include "ui/zones/zones_canvas.h"
 
 #include "core/document/design_document.h"
+#include "core/document/room_zones.h"
 #include "core/floorplan/background_manager.h"
+#include "core/floorplan/drawing_rooms.h"
 #include "core/geometry/geometry_utils.h"
 #include "core/geometry/scale_manager.h"
 #include "core/support/formatting.h"
@@ -33,6 +35,14 @@ ZonesCanvas::ZonesCanvas(DesignDocument& document, QWidget* parent)
     drawing_manager_ =
         std::make_unique<DrawingManager>(scale_manager_, this, document_.zones(), *grid_manager_);
     renderer_ = std::make_unique<ZonesRenderer>(*this);
+    // With Snap on, corners go to the drawing's end points near the pointer
+    // (a few screen pixels away at any zoom) before the grid.
+    drawing_manager_->set_end_point_snap([this](QPointF point) -> std::optional<QPointF> {
+        const std::shared_ptr<const FloorPlan>& plan = background_manager_->floor_plan();
+        if (!plan)
+            return std::nullopt;
+        return DrawingRooms::nearest_end_point(*plan, point, END_POINT_SNAP_PIXELS / zoom_factor_);
+    });
 
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -73,7 +83,7 @@ void ZonesCanvas::set_zoom_factor(double zoom) {
 }
 
 bool ZonesCanvas::is_busy() const {
-    return drawing_manager_->is_drawing() || scale_manager_.is_calibrating() ||
+    return drawing_manager_->is_drawing() || scale_manager_.is_calibrating() || picking_outline_ ||
            drawing_manager_->is_dragging_point();
 }
 
@@ -311,6 +321,10 @@ void ZonesCanvas::handle_press(QMouseEvent* event) {
         handle_calibration_click(point);
         return;
     }
+    if (picking_outline_ && left) {
+        make_zone_from_outline(transform_point(event->position()));
+        return;
+    }
     if (drawing_manager_->is_drawing() && left) {
         drawing_manager_->add_point(point.x(), point.y());
         update();
@@ -349,6 +363,33 @@ void ZonesCanvas::select_zone_at(QPointF point) {
         emit selection_changed();
         emit delete_enabled_changed(false);
     }
+}
+
+void ZonesCanvas::start_outline_pick() {
+    drawing_manager_->cancel_drawing();
+    picking_outline_ = true;
+    setCursor(Qt::PointingHandCursor);
+    setFocus();
+    emit status_message(QStringLiteral("Zone from Outline \u2014 click inside a room of the "
+                                       "drawing \u00B7 Esc to cancel"));
+}
+
+void ZonesCanvas::make_zone_from_outline(QPointF point) {
+    picking_outline_ = false;
+    restore_idle_cursor();
+    const std::shared_ptr<const FloorPlan>& plan = background_manager_->floor_plan();
+    const std::optional<DrawingRoom> room =
+        plan ? DrawingRooms::room_at(*plan, point) : std::nullopt;
+    if (!room) {
+        emit status_message(QStringLiteral("No closed outline of the drawing there"));
+        return;
+    }
+    selected_zone_index_ = RoomZones::add_room(document_, *room);
+    update_canvas_size();
+    emit zones_modified();
+    emit selection_changed();
+    emit panel_refresh_requested();
+    update();
 }
 
 void ZonesCanvas::finish_or_cancel_drawing() {
@@ -587,6 +628,7 @@ bool ZonesCanvas::handle_key(QKeyEvent* event) {
         return true;
     }
     if (key == Qt::Key_Escape) {
+        picking_outline_ = false;
         if (drawing_manager_->is_drawing()) {
             drawing_manager_->cancel_drawing();
         } else if (scale_manager_.is_calibrating()) {

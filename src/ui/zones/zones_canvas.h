@@ -37,6 +37,8 @@ public:
     static constexpr double ZOOM_INCREMENT = 0.1;
     static constexpr int MIN_WIDTH = 800;
     static constexpr int MIN_HEIGHT = 600;
+    // Drawing end points within this many screen pixels catch a corner.
+    static constexpr double END_POINT_SNAP_PIXELS = 10.0;
 
     ZonesCanvas(DesignDocument& document, QWidget* parent = nullptr);
     ~ZonesCanvas() override;
@@ -67,6 +69,10 @@ public:
     double calculate_area(const QPolygonF& points) const;
     bool delete_selected_zone();
     void cancel_drawing();
+    // The next left click inside a closed outline of the drawing makes a
+    // zone of it ("Zone from Outline"); Esc stops.
+    void start_outline_pick();
+    bool is_picking_outline() const { return picking_outline_; }
     void zoom_in();
     void zoom_out();
     void reset_zoom();
@@ -107,6 +113,7 @@ private:
     QPoint canvas_pixel(QPointF view_point) const;
     void handle_press(QMouseEvent* event);
     void select_zone_at(QPointF point);
+    void make_zone_from_outline(QPointF point);
     void finish_or_cancel_drawing();
     void handle_calibration_click(QPoint point);
     void ask_calibration_length();
@@ -136,6 +143,7 @@ private:
     QScrollArea* scroll_area_ = nullptr; // the view that owns this canvas
 
     double zoom_factor_ = 1.0;
+    bool picking_outline_ = false;
     QPoint last_mouse_pos_;
     bool panning_ = false;
     bool space_pressed_ = false;

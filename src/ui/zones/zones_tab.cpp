@@ -17,6 +17,7 @@
 #include "ui/zone_panel/properties_panel.h"
 #include "ui/zones/export_manager.h"
 #include "ui/zones/grid_visual_manager.h"
+#include "ui/zones/layers_panel.h"
 #include "ui/zones/toolbar_action_handler.h"
 #include "ui/zones/toolbar_manager.h"
 #include "ui/zones/zones_canvas.h"
@@ -73,7 +74,12 @@ void ZonesTab::build_layout() {
     collapse_button_->setCursor(Qt::PointingHandCursor);
     connect(collapse_button_, &QPushButton::clicked, this, &ZonesTab::toggle_panel);
     row->addWidget(collapse_button_);
-    row->addWidget(properties_panel_, 1);
+    auto* column = new QVBoxLayout();
+    column->setSpacing(Spacing::BASE);
+    column->addWidget(properties_panel_, 3);
+    layers_panel_ = new LayersPanel(project_manager_.design(), this);
+    column->addWidget(layers_panel_, 1);
+    row->addLayout(column, 1);
     layout->addLayout(row, 1);
 
     status_label_ = new QLabel(QStringLiteral("No project selected"), this);
@@ -117,6 +123,10 @@ void ZonesTab::connect_signals() {
             &PropertiesPanel::on_create_zone);
     connect(bar, &ToolbarManager::draw_zone_requested, action_handler_,
             &ToolbarActionHandler::start_drawing);
+    connect(bar, &ToolbarManager::outline_zone_requested, zones_view_,
+            &ZonesView::start_outline_pick);
+    connect(bar, &ToolbarManager::layer_zones_requested, action_handler_,
+            &ToolbarActionHandler::zones_from_layer);
     connect(bar, &ToolbarManager::line_color_requested, action_handler_,
             &ToolbarActionHandler::choose_line_color);
     connect(bar, &ToolbarManager::calibrate_requested, zones_view_, &ZonesView::start_calibration);

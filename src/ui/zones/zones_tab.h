@@ -16,6 +16,7 @@ class ReportMenuHelper;
 
 class ExportManager;
 class GridVisualManager;
+class LayersPanel;
 class ProjectDocument;
 class ProjectManager;
 class PropertiesPanel;
@@ -77,6 +78,7 @@ private:
     PropertiesPanel* properties_panel_ = nullptr;
     QPushButton* collapse_button_ = nullptr;
     QLabel* status_label_ = nullptr;
+    LayersPanel* layers_panel_ = nullptr;
     ToolbarActionHandler* action_handler_ = nullptr;
     ReportMenuHelper* report_helper_ = nullptr;
     GridVisualManager* grid_visual_manager_ = nullptr;

@@ -197,6 +197,18 @@ bool ZonesView::start_zone_drawing() {
     return true;
 }
 
+bool ZonesView::start_outline_pick() {
+    const std::shared_ptr<const FloorPlan>& plan = background_manager().floor_plan();
+    if (!plan || !plan->drawing()) {
+        AlertDialog::show_warning(this, QStringLiteral("No Drawing"),
+                                  QStringLiteral("Zones from outlines need a CAD drawing (DXF) "
+                                                 "as the floorplan."));
+        return false;
+    }
+    canvas_->start_outline_pick();
+    return true;
+}
+
 int ZonesView::create_rectangle_zone(const Json& zone_data) {
     try {
         const double length = number_or(zone_data, "length", 10.0);
@@ -530,7 +542,8 @@ QString ZonesView::dropped_floorplan(const QMimeData* data) {
     if (!url.isLocalFile()) {
         return {};
     }
-    static const QStringList SUFFIXES = {"png", "jpg", "jpeg", "bmp", "gif", "tif", "tiff", "pdf"};
+    static const QStringList SUFFIXES = {"png", "jpg",  "jpeg", "bmp", "gif",
+                                         "tif", "tiff", "pdf",  "dxf", "dwg"};
     const QString path = url.toLocalFile();
     return SUFFIXES.contains(QFileInfo(path).suffix().toLower()) ? path : QString();
 }

@@ -43,6 +43,8 @@ public:
     bool clear_all();
     bool start_calibration();
     bool start_zone_drawing();
+    // "Zone from Outline": the next click picks a room of the drawing.
+    bool start_outline_pick();
     // Adds a rectangle of the given feet at a free spot; the new index or -1.
     int create_rectangle_zone(const Json& zone_data);
     bool update_zone(int index, const Json& data);

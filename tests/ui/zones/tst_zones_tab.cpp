@@ -2,8 +2,10 @@
 #include "support/dialog_script.h"
 #include "support/test_env.h"
 
+#include "core/document/design_document.h"
 #include "core/document/project_manager.h"
 #include "core/floorplan/background_manager.h"
+#include "core/floorplan/floor_plan.h"
 #include "core/geometry/scale_manager.h"
 #include "core/persistence/project_document.h"
 #include "core/persistence/storage.h"
@@ -11,8 +13,10 @@
 #include "core/reports/report_zones_data.h"
 #include "core/support/atomic_file.h"
 #include "core/support/json_io.h"
+#include "ui/zones/drawing_manager.h"
 #include "ui/zones/export_manager.h"
 #include "ui/zones/grid_visual_manager.h"
+#include "ui/zones/layers_panel.h"
 #include "ui/zones/toolbar_action_handler.h"
 #include "ui/zones/toolbar_manager.h"
 #include "ui/zones/zones_canvas.h"
@@ -21,6 +25,8 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -94,6 +100,10 @@ private slots:
     void start_state();
     void opening_a_project_leaves_no_unsaved_changes();
     void loading_a_floorplan_uses_the_project_copy();
+    void drawing_units_set_the_scale_data();
+    void drawing_units_set_the_scale();
+    void zones_from_the_drawing();
+    void drawing_layers_are_stored();
     void missing_floorplan_opens_with_a_message();
     void grid_button_turns_snap_off();
     void grid_size_choice();
@@ -145,6 +155,139 @@ void TestZonesTab::opening_a_project_leaves_no_unsaved_changes() {
     const Json section = saved.value("zones_data");
     QCOMPARE(section.at("scale_factor").get<double>(), 20.0);
     QCOMPARE(section.at("zones").at(0).at("name").get<std::string>(), std::string("Lounge"));
+}
+
+void TestZonesTab::drawing_units_set_the_scale_data() {
+    QTest::addColumn<QByteArray>("drawing"); // empty: the restaurant
+    QTest::addColumn<QVariant>("answer");    // to the unit question; null: none asked
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("calibrating");
+    const QByteArray unitless = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nW\n10\n0\n20\n0\n11\n"
+                                "5000\n21\n0\n0\nENDSEC\n0\nEOF\n";
+    QTest::newRow("inches") << QByteArray() << QVariant() << 24.0 << "Scale from drawing: inches"
+                            << false;
+    // 5,000 units at 0.1 pixels each: in millimetres 304.8 mm a foot.
+    QTest::newRow("asked: millimetres") << unitless << QVariant("Millimetres") << 0.1 * 304.8
+                                        << "Scale from drawing: millimetres" << false;
+    QTest::newRow("asked: calibrate instead") << unitless << QVariant("Calibrate instead")
+                                              << ScaleManager::DEFAULT_SCALE << QString() << true;
+}
+
+void TestZonesTab::drawing_units_set_the_scale() {
+    QFETCH(QByteArray, drawing);
+    QFETCH(QVariant, answer);
+    QFETCH(double, scale);
+    QFETCH(QString, status);
+    QFETCH(bool, calibrating);
+    TabFixture f;
+    f.open_project(79);
+    QString path = floorplan("restaurant.dxf");
+    QTemporaryDir dir;
+    if (!drawing.isEmpty()) {
+        path = dir.filePath("unitless.dxf");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(drawing);
+    }
+    DialogScript dialogs;
+    if (!answer.isNull())
+        dialogs.answer_value(answer);
+    if (calibrating)
+        dialogs.answer("OK"); // the calibration's instructions
+    QVERIFY(f.tab->action_handler()->load_floorplan_file(path));
+    QStringList asked;
+    if (!answer.isNull())
+        asked << "Drawing Units";
+    if (calibrating)
+        asked << "Calibrate Scale";
+    QCOMPARE(dialogs.titles(), asked);
+    QCOMPARE(f.manager->get_scale_manager().get_scale_factor(), scale);
+    QCOMPARE(f.manager->get_scale_manager().is_calibrating(), calibrating);
+    if (!status.isEmpty())
+        QCOMPARE(f.tab->status_text(), status);
+    QVERIFY(f.manager->design().floor_plan()->drawing());
+    // The plan and its scale are one step.
+    f.manager->design().undo_stack().undo();
+    QVERIFY(!f.manager->design().floor_plan());
+    QCOMPARE(f.manager->get_scale_manager().get_scale_factor(), ScaleManager::DEFAULT_SCALE);
+}
+
+void TestZonesTab::zones_from_the_drawing() {
+    TabFixture f;
+    f.open_project(80);
+    QVERIFY(f.tab->action_handler()->load_floorplan_file(floorplan("restaurant.dxf")));
+    DesignDocument& design = f.manager->design();
+
+    // Zone from Outline: a click inside the dining room (drawing (360, 600) in).
+    ZonesCanvas& canvas = f.view().canvas();
+    QVERIFY(f.view().start_outline_pick());
+    const QPointF dining((360 - 30) * 2 + 20, (825 - 600) * 2 + 20);
+    QTest::mouseClick(&canvas, Qt::LeftButton, Qt::NoModifier,
+                      (dining * canvas.zoom_factor()).toPoint());
+    QCOMPARE(design.zones().size(), 1);
+    QCOMPARE(design.zones()[0].name_or(""), QStringLiteral("Dining Room"));
+    QCOMPARE(*design.zones()[0].area(), 2090.0);
+    QVERIFY(!canvas.is_picking_outline());
+    design.undo_stack().undo();
+    QVERIFY(design.zones().isEmpty());
+
+    // Zones from Layer: every room outline of A-AREA, as one step.
+    DialogScript dialogs;
+    dialogs.answer_value(QStringLiteral("A-AREA"));
+    QCOMPARE(f.tab->action_handler()->zones_from_layer(), 2);
+    QCOMPARE(dialogs.titles(), QStringList{"Zones from Layer"});
+    QCOMPARE(design.zones()[1].name_or(""), QStringLiteral("Bar"));
+    QCOMPARE(*design.zones()[1].area(), 1125.0);
+    design.undo_stack().undo();
+    QVERIFY(design.zones().isEmpty());
+
+    // Drawn by hand with Snap on, a corner near the wall's end goes to it.
+    QVERIFY(f.view().start_zone_drawing());
+    canvas.drawing_manager().add_point(23, 18);
+    QCOMPARE(canvas.drawing_manager().current_points().back(), QPointF(20, 20));
+}
+
+void TestZonesTab::drawing_layers_are_stored() {
+    TabFixture f;
+    f.open_project(81);
+    QVERIFY(f.tab->action_handler()->load_floorplan_file(floorplan("restaurant.dxf")));
+    auto* panel = f.tab->findChild<LayersPanel*>();
+    QVERIFY(panel && panel->isVisible());
+    QListWidgetItem* furniture = panel->list()->findItems("A-FURN", Qt::MatchExactly).value(0);
+    QVERIFY(furniture && furniture->checkState() == Qt::Checked);
+    furniture->setCheckState(Qt::Unchecked);
+    QCOMPARE(f.manager->design().undo_stack().undoText(), QStringLiteral("Hide Layer 'A-FURN'"));
+
+    // Every view draws the design's plan: the bar counter (drawing (750, 777)
+    // in) is gone from it.
+    const auto painted_at = [&](QPoint point) {
+        const std::shared_ptr<const FloorPlan> plan = f.manager->design().floor_plan();
+        QImage picture(plan->size(), QImage::Format_RGB32);
+        QPainter painter(&picture);
+        plan->paint(painter);
+        painter.end();
+        return picture.pixel(point);
+    };
+    const QPoint counter((900 - 30) * 2 + 20, (825 - 777) * 2 + 20);
+    QCOMPARE(painted_at(counter), QColor(Qt::white).rgb());
+    QCOMPARE(f.view().background_manager().floor_plan(), f.manager->design().floor_plan());
+
+    // Saved and opened again, the layer stays hidden.
+    QVERIFY(f.manager->save_project());
+    const Json saved = *json_io::read_file(*f.storage->project_file_path(81));
+    QCOMPARE(saved.at("zones_data").at("hidden_plan_layers"), Json::array({"A-FURN"}));
+    f.manager->close_project();
+    QVERIFY(f.manager->load_project(81));
+    f.tab->set_current_project(QStringLiteral("81"), QStringLiteral("Cafe"));
+    QVERIFY(f.manager->design().floor_plan());
+    QVERIFY(f.manager->design().floor_plan()->hidden_layers().contains("A-FURN"));
+    furniture = panel->list()->findItems("A-FURN", Qt::MatchExactly).value(0);
+    QVERIFY(furniture && furniture->checkState() == Qt::Unchecked);
+    furniture->setCheckState(Qt::Checked);
+    QVERIFY(painted_at(counter) != QColor(Qt::white).rgb());
+    f.manager->design().undo_stack().undo();
+    QCOMPARE(painted_at(counter), QColor(Qt::white).rgb());
 }
 
 void TestZonesTab::loading_a_floorplan_uses_the_project_copy() {
