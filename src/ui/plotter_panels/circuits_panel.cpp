@@ -65,23 +65,29 @@ CircuitsPanel::CircuitsPanel(QWidget* parent) : QWidget(parent) {
                            QStringLiteral("Click on the plan where the equipment rack is"));
     head_end_->setCheckable(true);
     commands->addWidget(head_end_);
+    commands->addStretch(1);
+    layout->addLayout(commands);
+    // The line commands get a row of their own, so that their texts stay
+    // whole when the plotter's view is narrow.
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(6);
     assign_ = add_button(QStringLiteral("Assign Circuits"),
                          QStringLiteral("One circuit per zone, split where a zone is too large "
                                         "for one amplifier channel at 80 % load"));
-    commands->addWidget(assign_);
+    actions->addWidget(assign_);
     taps_ = add_button(QStringLiteral("Set Taps for Target"),
                        QStringLiteral("The smallest tap that brings each zone to its target SPL"));
-    commands->addWidget(taps_);
+    actions->addWidget(taps_);
     amplifiers_ = add_button(QStringLiteral("Choose Amplifiers"),
                              QStringLiteral("The fewest amplifiers that drive every circuit at "
                                             "80 % load or less"));
-    commands->addWidget(amplifiers_);
+    actions->addWidget(amplifiers_);
     move_ = add_button(QStringLiteral("Move to Circuit\u2026"),
                        QStringLiteral("Put the selected speakers on another circuit"));
     move_->setEnabled(false);
-    commands->addWidget(move_);
-    commands->addStretch(1);
-    layout->addLayout(commands);
+    actions->addWidget(move_);
+    actions->addStretch(1);
+    layout->addLayout(actions);
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("circuits_summary"));
     summary_->setStyleSheet(QStringLiteral("color: %1;").arg(Colors::TEXT_SECONDARY));
