@@ -15,6 +15,10 @@ namespace divuzez {
 
 bool join_pdf_files(const QStringList& parts, const QString& output, QString* error) {
     try {
+        // qpdf keeps the file names it is given and reads them later (the
+        // writer opens its file on write()), so the encoded names outlive
+        // the objects that use them.
+        std::vector<QByteArray> names;
         // The parts stay open until the joined file is written: its pages
         // are copied from them as it is written.
         std::vector<std::unique_ptr<QPDF>> sources;
@@ -23,12 +27,14 @@ bool join_pdf_files(const QStringList& parts, const QString& output, QString* er
         QPDFPageDocumentHelper pages(joined);
         for (const QString& part : parts) {
             auto source = std::make_unique<QPDF>();
-            source->processFile(QFile::encodeName(part).constData());
+            names.push_back(QFile::encodeName(part));
+            source->processFile(names.back().constData());
             for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*source).getAllPages())
                 pages.addPage(page, false);
             sources.push_back(std::move(source));
         }
-        QPDFWriter writer(joined, QFile::encodeName(output).constData());
+        const QByteArray output_name = QFile::encodeName(output);
+        QPDFWriter writer(joined, output_name.constData());
         writer.setStreamDataMode(qpdf_s_compress);
         writer.write();
         return true;
