@@ -23,4 +23,9 @@ function(divuzez_area layer name)
         target_link_libraries(${target} INTERFACE ${ARG_DEPS})
     endif()
     set_property(GLOBAL APPEND PROPERTY DIVUZEZ_${layer}_AREAS ${target})
+    # The folder the area's headers are included from ("ui/editor"), for the
+    # include-layer check (cmake/DivuzezIncludeLayers.cmake).
+    file(RELATIVE_PATH include_root ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+    set_target_properties(${target} PROPERTIES DIVUZEZ_INCLUDE_ROOT ${include_root})
+    set_property(GLOBAL APPEND PROPERTY DIVUZEZ_AREAS ${target})
 endfunction()
