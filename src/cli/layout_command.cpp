@@ -120,7 +120,7 @@ SpeakerProfile load_profile(const Storage& storage, const LayoutOptions& options
         }
         QString error;
         std::optional<SpeakerProfile> profile =
-            data->is_object() ? SpeakerProfile::from_dict(*data, &error) : std::nullopt;
+            data->is_object() ? SpeakerProfile::from_json(*data, &error) : std::nullopt;
         if (!profile) {
             throw CommandError{EXIT_USAGE,
                                QString("profile file %1 is not a speaker profile%2")
