@@ -1,0 +1,48 @@
+# Precompiled headers: the toolkit, JSON and logging headers nearly every file
+# includes are parsed once per set instead of once per file. The first target
+# of a set compiles them; every later target of the set reuses that target's
+# precompiled header (REUSE_FROM), which works because the targets of a set
+# are compiled with the same flags. Project headers stay out, so editing one
+# never rebuilds the world. -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds
+# without them (to see that every file includes what it uses).
+
+# ccache caches a compile that uses a precompiled header only when it may
+# skip hashing the header's macros and time stamps (it still hashes the
+# precompiled header itself).
+foreach(lang C CXX)
+    if(CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "ccache")
+        set(CMAKE_${lang}_COMPILER_LAUNCHER
+            ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros
+            ${CMAKE_${lang}_COMPILER_LAUNCHER})
+    endif()
+endforeach()
+
+set(DIVUZEZ_PCH_core
+    <algorithm> <cmath> <functional> <map> <memory> <optional> <string> <utility> <vector>
+    <QColor> <QDateTime> <QDir> <QFile> <QFileInfo> <QImage> <QList> <QObject> <QPainter>
+    <QPointF> <QRectF> <QString> <QStringList>
+    <nlohmann/json.hpp> <fmt/format.h> <spdlog/spdlog.h>)
+set(DIVUZEZ_PCH_ui ${DIVUZEZ_PCH_core}
+    <QApplication> <QComboBox> <QDialog> <QFrame> <QHBoxLayout> <QLabel> <QLineEdit> <QMenu>
+    <QMouseEvent> <QPushButton> <QScrollArea> <QTabWidget> <QTimer> <QTreeWidget>
+    <QVBoxLayout> <QWidget>)
+set(DIVUZEZ_PCH_test_extra <QSignalSpy> <QTemporaryDir> <QTest>)
+set(DIVUZEZ_PCH_core_tests ${DIVUZEZ_PCH_core} ${DIVUZEZ_PCH_test_extra})
+set(DIVUZEZ_PCH_ui_tests ${DIVUZEZ_PCH_ui} ${DIVUZEZ_PCH_test_extra})
+
+# GCC silently parses the headers again when a precompiled header does not fit
+# a target's flags; say so instead (an error in the CI build).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Winvalid-pch)
+endif()
+
+# Gives `target` the precompiled headers of `set` (core, ui, core_tests, ui_tests).
+function(divuzez_precompile_headers target set)
+    get_property(host GLOBAL PROPERTY DIVUZEZ_PCH_HOST_${set})
+    if(host)
+        target_precompile_headers(${target} REUSE_FROM ${host})
+    else()
+        target_precompile_headers(${target} PRIVATE ${DIVUZEZ_PCH_${set}})
+        set_property(GLOBAL PROPERTY DIVUZEZ_PCH_HOST_${set} ${target})
+    endif()
+endfunction()
