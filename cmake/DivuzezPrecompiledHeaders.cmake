@@ -2,9 +2,10 @@
 # includes are parsed once per set instead of once per file. The first target
 # of a set compiles them; every later target of the set reuses that target's
 # precompiled header (REUSE_FROM), which works because the targets of a set
-# are compiled with the same flags. Project headers stay out, so editing one
-# never rebuilds the world. -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds
-# without them (to see that every file includes what it uses).
+# are compiled with the same flags. CMake adds -Winvalid-pch, so GCC warns
+# (and the CI build fails) when one stops fitting. Project headers stay out,
+# so editing one never rebuilds the world. -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
+# builds without them (to see that every file includes what it uses).
 
 # ccache caches a compile that uses a precompiled header only when it may
 # skip hashing the header's macros and time stamps (it still hashes the
@@ -29,12 +30,6 @@ set(DIVUZEZ_PCH_ui ${DIVUZEZ_PCH_core}
 set(DIVUZEZ_PCH_test_extra <QSignalSpy> <QTemporaryDir> <QTest>)
 set(DIVUZEZ_PCH_core_tests ${DIVUZEZ_PCH_core} ${DIVUZEZ_PCH_test_extra})
 set(DIVUZEZ_PCH_ui_tests ${DIVUZEZ_PCH_ui} ${DIVUZEZ_PCH_test_extra})
-
-# GCC silently parses the headers again when a precompiled header does not fit
-# a target's flags; say so instead (an error in the CI build).
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    add_compile_options(-Winvalid-pch)
-endif()
 
 # Gives `target` the precompiled headers of `set` (core, ui, core_tests, ui_tests).
 function(divuzez_precompile_headers target set)
