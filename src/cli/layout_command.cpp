@@ -190,7 +190,7 @@ int run(const QStringList& args) {
     const SpeakerProfile profile = load_profile(storage, options);
 
     ScaleManager scale;
-    scale._set_scale_factor_internal(source.scale_factor);
+    scale.set_scale_factor_without_callback(source.scale_factor);
     const AcousticGridManager grid(&scale);
     const AutoLayoutManager layout(&grid);
     QString reason;

@@ -192,7 +192,7 @@ int write_report(const Options& options, const ProjectSource& source) {
     ScaleManager scale;
     QPixmap floor_plan;
     if (options.visual) {
-        scale._set_scale_factor_internal(source.scale_factor);
+        scale.set_scale_factor_without_callback(source.scale_factor);
         floor_plan = read_floor_plan(inputs.floor_plan);
         generator.add_visual_formatter(std::make_shared<VisualReportFormatter>(ReportPictureSource{
             &scale, [&floor_plan] { return floor_plan.isNull() ? nullptr : &floor_plan; }}));
