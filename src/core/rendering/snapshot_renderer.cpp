@@ -174,7 +174,7 @@ std::map<QString, QImage> SnapshotRenderer::capture_all_zones_thumbnails(
     return thumbnails;
 }
 
-QString SnapshotRenderer::pixmap_to_base64(const QImage& picture) {
+QString SnapshotRenderer::png_data_url(const QImage& picture) {
     if (picture.isNull())
         return {};
     QByteArray bytes;

@@ -127,7 +127,7 @@ void VisualReportFormatter::write_thumbnail_grid(QString& out, const ReportData&
         const auto thumbnail = thumbnails.find(id);
         if (thumbnail == thumbnails.end() || !layout.contains(id.toStdString()))
             continue;
-        const QString url = SnapshotRenderer::pixmap_to_base64(thumbnail->second);
+        const QString url = SnapshotRenderer::png_data_url(thumbnail->second);
         if (url.isEmpty())
             continue;
         const QString name = escape_html(zone_name(zone, id));
@@ -154,7 +154,7 @@ void VisualReportFormatter::write_visual_zone_analysis(QString& out, const Repor
         out += QLatin1String("<div class=\"zone-section\">\n<h3 class=\"zone-title\">") + name +
                QLatin1String("</h3>\n");
         if (config.include_snapshots) {
-            const QString url = SnapshotRenderer::pixmap_to_base64(zone_snapshot(
+            const QString url = SnapshotRenderer::png_data_url(zone_snapshot(
                 zone, speakers, report_fields::zone_speakers(obstruction_layout, id)));
             if (!url.isEmpty())
                 out += QStringLiteral("<div class=\"zone-snapshot\">\n<img class=\"zone-image\" "
