@@ -4,19 +4,32 @@
 # precompiled header (REUSE_FROM), which works because the targets of a set
 # are compiled with the same flags. CMake adds -Winvalid-pch, so GCC warns
 # (and the CI build fails) when one stops fitting. Project headers stay out,
-# so editing one never rebuilds the world. -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
+# so editing one never rebuilds the world. -DDIVUZEZ_PRECOMPILED_HEADERS=OFF
 # builds without them (to see that every file includes what it uses).
+
+# A precompiled header embeds its build folder, so with ccache a compile that
+# uses one never hits what another build folder left in the cache; there the
+# cache shared between folders saves more, and the headers are off by default.
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set(divuzez_pch_default OFF)
+else()
+    set(divuzez_pch_default ON)
+endif()
+option(DIVUZEZ_PRECOMPILED_HEADERS "Precompile the toolkit, JSON and logging headers"
+       ${divuzez_pch_default})
 
 # ccache caches a compile that uses a precompiled header only when it may
 # skip hashing the header's macros and time stamps (it still hashes the
 # precompiled header itself).
-foreach(lang C CXX)
-    if(CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "ccache")
-        set(CMAKE_${lang}_COMPILER_LAUNCHER
-            ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros
-            ${CMAKE_${lang}_COMPILER_LAUNCHER})
-    endif()
-endforeach()
+if(DIVUZEZ_PRECOMPILED_HEADERS)
+    foreach(lang C CXX)
+        if(CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "ccache")
+            set(CMAKE_${lang}_COMPILER_LAUNCHER
+                ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros
+                ${CMAKE_${lang}_COMPILER_LAUNCHER})
+        endif()
+    endforeach()
+endif()
 
 set(DIVUZEZ_PCH_core
     <algorithm> <cmath> <functional> <map> <memory> <optional> <string> <utility> <vector>
@@ -33,6 +46,9 @@ set(DIVUZEZ_PCH_ui_tests ${DIVUZEZ_PCH_ui} ${DIVUZEZ_PCH_test_extra})
 
 # Gives `target` the precompiled headers of `set` (core, ui, core_tests, ui_tests).
 function(divuzez_precompile_headers target set)
+    if(NOT DIVUZEZ_PRECOMPILED_HEADERS)
+        return()
+    endif()
     get_property(host GLOBAL PROPERTY DIVUZEZ_PCH_HOST_${set})
     if(host)
         target_precompile_headers(${target} REUSE_FROM ${host})
