@@ -21,7 +21,7 @@ struct LargeDesign {
     DesignDocument design{scale};
 
     LargeDesign(int zones, int per_zone) {
-        scale._set_scale_factor_internal(16.0);
+        scale.set_scale_factor_without_callback(16.0);
         const int side = static_cast<int>(std::ceil(std::sqrt(per_zone)));
         const double pitch = 8 * 16.0;
         QList<ZoneRecord> records;

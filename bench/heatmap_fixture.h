@@ -47,7 +47,7 @@ inline Json fixture_speakers() {
 // The scene the speaker view would hand to the heatmap for this case.
 inline HeatmapScene fixture_scene() {
     ScaleManager scale;
-    scale._set_scale_factor_internal(FIXTURE_PIXELS_PER_FOOT);
+    scale.set_scale_factor_without_callback(FIXTURE_PIXELS_PER_FOOT);
     ViewportManager viewport;
     viewport.set_view_size(1920, 1080);
     const ZoneRecord zone = fixture_zone();

@@ -31,7 +31,7 @@ struct BusyZone {
     std::unique_ptr<SpeakerView> view;
 
     explicit BusyZone(int count) {
-        scale._set_scale_factor_internal(16.0);
+        scale.set_scale_factor_without_callback(16.0);
         const int side = static_cast<int>(std::ceil(std::sqrt(count)));
         const double pitch = 8 * 16.0;
         const double extent = side * pitch;

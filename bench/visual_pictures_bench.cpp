@@ -76,11 +76,11 @@ void BM_VisualPicturesReference(benchmark::State& state) {
         qsizetype bytes = 0;
         for (const ZoneRecord& zone : data.zones) {
             const ZoneSnapshotScene scene = scene_of(data, zone);
-            bytes += SnapshotRenderer::pixmap_to_base64(
+            bytes += SnapshotRenderer::png_data_url(
                          renderer.capture_zone_snapshot(scene, REFERENCE_THUMBNAIL_SIZE,
                                                         REFERENCE_THUMBNAIL_SIZE, false))
                          .size();
-            bytes += SnapshotRenderer::pixmap_to_base64(
+            bytes += SnapshotRenderer::png_data_url(
                          renderer.capture_zone_snapshot(scene, REFERENCE_SNAPSHOT_WIDTH,
                                                         REFERENCE_SNAPSHOT_HEIGHT, true))
                          .size();

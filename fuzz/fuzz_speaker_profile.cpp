@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!value)
         return 0;
     QString error;
-    const std::optional<SpeakerProfile> profile = SpeakerProfile::from_dict(*value, &error);
+    const std::optional<SpeakerProfile> profile = SpeakerProfile::from_json(*value, &error);
     if (!profile)
         return 0;
     profile->validate();
@@ -24,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     profile->file_name();
     profile->calculate_spl_at_distance(3.0, 10.0);
     profile->calculate_coverage_radius(12.0);
-    fuzz::write_and_read_back(profile->to_dict());
+    fuzz::write_and_read_back(profile->to_json());
     return 0;
 }

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config lld clang-format-14
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-pdf-dev qt6-webengine-dev libgl-dev
     nlohmann-json3-dev libspdlog-dev libfmt-dev libbenchmark-dev libqpdf-dev libdxflib-dev
     xvfb xauth fonts-dejavu-core poppler-utils

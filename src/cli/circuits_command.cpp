@@ -141,7 +141,7 @@ int run(const QStringList& args) {
             throw CommandError{EXIT_USAGE, *problem + "; the project is not written"};
     }
     ScaleManager scale;
-    scale._set_scale_factor_internal(source.scale_factor);
+    scale.set_scale_factor_without_callback(source.scale_factor);
     if ((options.taps || options.assign) && scale.get_scale_factor() == ScaleManager::DEFAULT_SCALE)
         warn("the project's scale is not calibrated; distances in feet are guesses");
     DesignDocument design(scale);

@@ -139,7 +139,7 @@ SpeakerProfile load_profile(const Storage& storage, const LayoutOptions& options
         }
         QString error;
         std::optional<SpeakerProfile> profile =
-            data->is_object() ? SpeakerProfile::from_dict(*data, &error) : std::nullopt;
+            data->is_object() ? SpeakerProfile::from_json(*data, &error) : std::nullopt;
         if (!profile) {
             throw CommandError{EXIT_USAGE,
                                QString("profile file %1 is not a speaker profile%2")
@@ -260,7 +260,7 @@ int run(const QStringList& args) {
     const SpeakerProfile profile = load_profile(storage, options);
 
     ScaleManager scale;
-    scale._set_scale_factor_internal(source.scale_factor);
+    scale.set_scale_factor_without_callback(source.scale_factor);
     const AcousticGridManager grid(&scale);
     const AutoLayoutManager layout(&grid);
     QString reason;

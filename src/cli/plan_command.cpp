@@ -109,7 +109,7 @@ int run(const QStringList& args) {
 
     // The same steps the zones page takes, on the same document.
     ScaleManager scale;
-    scale._set_scale_factor_internal(source.scale_factor);
+    scale.set_scale_factor_without_callback(source.scale_factor);
     DesignDocument design(scale);
     design.open(&document);
     QString stored = QFileInfo(options.drawing).absoluteFilePath();

@@ -197,7 +197,7 @@ int write_report(const Options& options, const ProjectSource& source) {
     ScaleManager scale;
     std::shared_ptr<const FloorPlan> floor_plan;
     if (options.visual) {
-        scale._set_scale_factor_internal(source.scale_factor);
+        scale.set_scale_factor_without_callback(source.scale_factor);
         floor_plan = read_floor_plan(source, inputs.floor_plan);
         generator.add_visual_formatter(std::make_shared<VisualReportFormatter>(
             ReportPictureSource{&scale, [&floor_plan] { return floor_plan.get(); }}));

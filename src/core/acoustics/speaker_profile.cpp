@@ -35,7 +35,7 @@ std::vector<ProfileNumber> default_taps(double diameter) {
     return {5.0, 10.0, 15.0, 30.0, 60.0};
 }
 
-Json to_json(const QString& text) {
+Json json_string(const QString& text) {
     return text.toStdString();
 }
 
@@ -145,8 +145,8 @@ SpeakerProfile::SpeakerProfile(const SpeakerProfileOptions& options)
     }
     const QString date = today();
     metadata["source"] = "custom";
-    metadata["created_date"] = to_json(date);
-    metadata["modified_date"] = to_json(date);
+    metadata["created_date"] = json_string(date);
+    metadata["modified_date"] = json_string(date);
 }
 
 double SpeakerProfile::calculate_directivity_factor(double dispersion_angle_h,
@@ -179,14 +179,14 @@ double SpeakerProfile::calculate_coverage_radius(double ceiling_height,
     return coverage_height * std::tan(radians(angle) / 2.0);
 }
 
-Json SpeakerProfile::to_dict() const {
+Json SpeakerProfile::to_json() const {
     Json taps = Json::array();
     for (const ProfileNumber& tap : power_taps)
         taps.push_back(tap.to_json());
     Json data = Json::object();
-    data["name"] = to_json(name);
-    data["manufacturer"] = to_json(manufacturer);
-    data["model_type"] = to_json(model_type);
+    data["name"] = json_string(name);
+    data["manufacturer"] = json_string(manufacturer);
+    data["model_type"] = json_string(model_type);
     data["sensitivity"] = sensitivity.to_json();
     data["power_taps"] = std::move(taps);
     data["power_rating"] = power_rating.to_json();
@@ -202,7 +202,7 @@ Json SpeakerProfile::to_dict() const {
     return data;
 }
 
-std::optional<SpeakerProfile> SpeakerProfile::from_dict(const Json& data, QString* error) {
+std::optional<SpeakerProfile> SpeakerProfile::from_json(const Json& data, QString* error) {
     if (!data.is_object()) {
         if (error)
             *error = QStringLiteral("expected a JSON object, found %1")

@@ -63,12 +63,12 @@ public:
     double calculate_coverage_radius(double ceiling_height, double listener_height = 4.0) const;
 
     // The profile file object, keys in file order.
-    Json to_dict() const;
+    Json to_json() const;
 
     // Reads a profile file object, applying the defaults of missing keys.
     // Returns nullopt with a readable reason in `error` when a value has the
     // wrong type, is not finite, or is a dispersion angle that is not positive.
-    static std::optional<SpeakerProfile> from_dict(const Json& data, QString* error = nullptr);
+    static std::optional<SpeakerProfile> from_json(const Json& data, QString* error = nullptr);
 
     // (true, "") when valid, else (false, the first failing check's message).
     std::pair<bool, QString> validate() const;

@@ -98,7 +98,7 @@ std::optional<SpeakerProfile> SpeakerProfileManager::load_profile_file(const QSt
     if (!data)
         return fail(QString::fromStdString(read_error));
     QString error;
-    std::optional<SpeakerProfile> profile = SpeakerProfile::from_dict(*data, &error);
+    std::optional<SpeakerProfile> profile = SpeakerProfile::from_json(*data, &error);
     if (!profile)
         return fail(error);
     return profile;
@@ -142,7 +142,7 @@ bool SpeakerProfileManager::add_profile(const SpeakerProfile& profile) {
         QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
     const QString path = QDir(profiles_dir_).filePath(stored.file_name());
     const FileWriteResult written =
-        json_io::write_file_atomic(path, stored.to_dict(), json_io::TextMode::AsciiEscaped);
+        json_io::write_file_atomic(path, stored.to_json(), json_io::TextMode::AsciiEscaped);
     if (!written) {
         LOG_ERROR(logger(), "Error saving profile {}: {}", key, written.detail());
         return false;

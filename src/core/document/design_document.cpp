@@ -399,7 +399,7 @@ void DesignDocument::apply_project_keys(const ProjectKeysCommand::Values& values
 }
 
 void DesignDocument::apply_scale(double factor, const Json& section_factor) {
-    scale_._set_scale_factor_internal(factor);
+    scale_.set_scale_factor_without_callback(factor);
     if (ZonesData* section = project_ ? project_->zones_data() : nullptr;
         section && !section_factor.is_null())
         section->set("scale_factor", section_factor);

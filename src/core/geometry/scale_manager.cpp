@@ -65,7 +65,7 @@ bool ScaleManager::set_scale_factor(double factor) {
     return true;
 }
 
-bool ScaleManager::_set_scale_factor_internal(double factor) {
+bool ScaleManager::set_scale_factor_without_callback(double factor) {
     return store_factor(factor);
 }
 
@@ -74,7 +74,7 @@ bool ScaleManager::is_calibrated() const {
 }
 
 void ScaleManager::reset_to_default() {
-    _set_scale_factor_internal(DEFAULT_SCALE);
+    set_scale_factor_without_callback(DEFAULT_SCALE);
 }
 
 bool ScaleManager::start_calibration() {
@@ -172,13 +172,13 @@ bool ScaleManager::load_scale_data(const Json& scale_data) {
     }
     const auto it = scale_data.find("scale_factor");
     if (it == scale_data.end())
-        return _set_scale_factor_internal(DEFAULT_SCALE);
+        return set_scale_factor_without_callback(DEFAULT_SCALE);
     if (!it->is_number()) {
         LOG_WARNING(logger(), "Invalid scale factor in scale data: a {} is not a number",
                     it->type_name());
         return false;
     }
-    return _set_scale_factor_internal(it->get<double>());
+    return set_scale_factor_without_callback(it->get<double>());
 }
 
 Json ScaleManager::get_scale_data() const {

@@ -14,7 +14,7 @@ namespace divuzez {
 //
 // Two setters exist on purpose: `set_scale_factor` is a user edit and calls
 // the change callback (which marks the project modified), while
-// `_set_scale_factor_internal` is for loading and resetting and never does.
+// `set_scale_factor_without_callback` is for loading and resetting and never does.
 class ScaleManager {
 public:
     // The default scale, which also means "not calibrated".
@@ -30,7 +30,7 @@ public:
     // callback, even when the value did not change.
     bool set_scale_factor(double factor);
     // System change of the scale (loading, resetting): same validation, no callback.
-    bool _set_scale_factor_internal(double factor);
+    bool set_scale_factor_without_callback(double factor);
     // Pixels per foot.
     double get_scale_factor() const { return scale_factor_; }
     // True exactly when the scale differs from DEFAULT_SCALE.

@@ -12,7 +12,7 @@ void load_project_scale(const ProjectDocument& document, ScaleManager& scale) {
     const ZonesData* zones = document.zones_data();
     const double drawn = zones ? zones->scale_factor_or(0.0) : 0.0;
     if (std::isfinite(drawn) && drawn > 0.0)
-        scale._set_scale_factor_internal(drawn);
+        scale.set_scale_factor_without_callback(drawn);
 }
 
 } // namespace divuzez

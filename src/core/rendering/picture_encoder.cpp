@@ -12,7 +12,7 @@ size_t PictureEncoder::add(QImage picture) {
     while (encodings_.size() - finished_ >= in_flight)
         encodings_[finished_++].wait();
     encodings_.push_back(std::async(std::launch::async, [picture = std::move(picture)] {
-        return SnapshotRenderer::pixmap_to_base64(picture);
+        return SnapshotRenderer::png_data_url(picture);
     }));
     results_.emplace_back();
     return encodings_.size() - 1;

@@ -7,7 +7,7 @@
 
 namespace divuzez {
 
-// Encodes pictures as PNG data URLs (SnapshotRenderer::pixmap_to_base64) on
+// Encodes pictures as PNG data URLs (SnapshotRenderer::png_data_url) on
 // worker threads while the caller goes on drawing the next ones. At most one
 // picture per core waits or is being encoded at a time, so the pictures held
 // in memory stay bounded however many a report has.

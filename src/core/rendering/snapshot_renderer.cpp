@@ -5,8 +5,8 @@
 #include "core/rendering/speaker_renderer.h"
 #include "core/rendering/viewport_manager.h"
 #include "core/rendering/zone_renderer.h"
-#include "core/support/logger.h"
 #include "core/support/formatting.h"
+#include "core/support/logger.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -185,7 +185,7 @@ std::map<QString, QImage> SnapshotRenderer::capture_all_zones_thumbnails(
     return thumbnails;
 }
 
-QString SnapshotRenderer::pixmap_to_base64(const QImage& picture) {
+QString SnapshotRenderer::png_data_url(const QImage& picture) {
     if (picture.isNull())
         return {};
     QByteArray bytes;

@@ -62,7 +62,7 @@ public:
                                  int thumbnail_size = DEFAULT_THUMBNAIL_SIZE) const;
 
     // "data:image/png;base64,..." or empty text for a null picture.
-    static QString pixmap_to_base64(const QImage& picture);
+    static QString png_data_url(const QImage& picture);
 
 private:
     void draw_scene(QPainter& painter, const ZoneSnapshotScene& scene) const;

@@ -23,7 +23,7 @@ QStringList BaseReportFormatter::validate_data(const ReportData& data) const {
     return warnings;
 }
 
-Json BaseReportFormatter::_count_speaker_types(const Json& speakers) {
+Json BaseReportFormatter::count_speaker_types(const Json& speakers) {
     std::int64_t in_ceiling = 0;
     std::int64_t pendant = 0;
     for (const auto& [id, speaker] : report_fields::object_or_empty(speakers).items()) {
@@ -42,7 +42,7 @@ Json BaseReportFormatter::_count_speaker_types(const Json& speakers) {
     return counts;
 }
 
-Json BaseReportFormatter::_calculate_total_power(const Json& speaker_layout) {
+Json BaseReportFormatter::calculate_total_power(const Json& speaker_layout) {
     NumberSum total;
     for (const auto& [zone_id, speakers] : report_fields::object_or_empty(speaker_layout).items()) {
         for (const auto& [id, speaker] : report_fields::object_or_empty(speakers).items()) {
@@ -53,7 +53,7 @@ Json BaseReportFormatter::_calculate_total_power(const Json& speaker_layout) {
     return total.value();
 }
 
-MaterialSummary BaseReportFormatter::_get_material_summary(const Json& zones_data) {
+MaterialSummary BaseReportFormatter::get_material_summary(const Json& zones_data) {
     static const Json ONE = 1;
     MaterialSummary summary;
     const auto items_of = [](const Json& zone, std::string_view key) -> const Json& {

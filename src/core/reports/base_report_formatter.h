@@ -47,11 +47,11 @@ public:
 
     // {"In-Ceiling": n, "Pendant": n} over one zone's speaker map; other and
     // missing types are not counted.
-    static Json _count_speaker_types(const Json& speakers);
+    static Json count_speaker_types(const Json& speakers);
     // Sum of `power` over every speaker of the layout (missing counts 0),
     // whole while every value is whole.
-    static Json _calculate_total_power(const Json& speaker_layout);
-    static MaterialSummary _get_material_summary(const Json& zones_data);
+    static Json calculate_total_power(const Json& speaker_layout);
+    static MaterialSummary get_material_summary(const Json& zones_data);
 
 protected:
     // `class_name` names the log channel when no logger is given.

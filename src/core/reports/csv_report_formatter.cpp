@@ -42,7 +42,7 @@ CSVReportFormatter::CSVReportFormatter(Logger logger)
 
 QStringList CSVReportFormatter::validate_data(const ReportData& data) const {
     QStringList warnings = BaseReportFormatter::validate_data(data);
-    const MaterialSummary summary = _get_material_summary(data.zones_data);
+    const MaterialSummary summary = get_material_summary(data.zones_data);
     if (summary.controllers.empty() && summary.materials.empty())
         warnings << QStringLiteral("No materials or controllers found in any zones");
     return warnings;
@@ -59,7 +59,7 @@ QString CSVReportFormatter::csv_field(const QString& text) {
 }
 
 QString CSVReportFormatter::render(const ReportData& data) const {
-    const MaterialSummary summary = _get_material_summary(data.zones_data);
+    const MaterialSummary summary = get_material_summary(data.zones_data);
     QString out = QStringLiteral("Item Type,Item Description,Quantity,Zone Assignment\n");
     for (const auto& [description, quantity] : summary.controllers.entries())
         write_record(out, "Controller", description, quantity);

@@ -418,7 +418,7 @@ void HTMLReportFormatter::write_speaker_summary_table(QString& out, const Report
         const Json& speakers = report_fields::zone_speakers(layout, zone_id);
         if (speakers.empty())
             continue;
-        const Json counts = _count_speaker_types(speakers);
+        const Json counts = count_speaker_types(speakers);
         QStringList types;
         for (const auto& [type, count] : counts.items()) {
             if (count.get<std::int64_t>() > 0) {
@@ -532,7 +532,7 @@ void HTMLReportFormatter::write_summary_card(QString& out, const ReportData& dat
     out += QLatin1String("<div class=\"summary-card\">\n<h2 class=\"summary-title\">Project "
                          "Summary</h2>\n<div class=\"summary-stats\">\n");
     if (!data.speaker_form()) {
-        const MaterialSummary materials = _get_material_summary(data.zones_data);
+        const MaterialSummary materials = get_material_summary(data.zones_data);
         figure(out, QString::number(report_fields::zones_of(data.zones_data).size()),
                QStringLiteral("Total Zones"));
         figure(out, escape_html(format::value_text(materials.controllers.total().value())),

@@ -108,8 +108,8 @@ void ReportGenerator::clear_cache() {
         formatter->clear_cache();
 }
 
-QString ReportGenerator::_generate_default_filename(const Json& project_data,
-                                                    const QString& report_type) const {
+QString ReportGenerator::default_report_filename(const Json& project_data,
+                                                 const QString& report_type) const {
     const Json* name = report_fields::find(project_data, "name");
     if (name && format::truthy(*name)) {
         const QString cleaned =
@@ -129,7 +129,7 @@ std::optional<QString> ReportGenerator::choose_file(const Json& project_data,
     request.title = QStringLiteral("Save ") + QString(report_type).replace('_', ' ');
     request.suggested_path =
         QDir(reports_directory_)
-            .filePath(_generate_default_filename(project_data, report_type) + default_extension);
+            .filePath(default_report_filename(project_data, report_type) + default_extension);
     QStringList filters;
     if (const auto preferred = formatter_for(default_extension))
         filters << preferred->file_filter();
@@ -161,8 +161,8 @@ std::optional<QString> ReportGenerator::choose_report_file(const QString& report
 }
 
 ReportGenerationResult
-ReportGenerator::_generate_report(const ReportData& data, const QString& file_path,
-                                  const std::optional<ReportConfig>& config) {
+ReportGenerator::write_report_file(const ReportData& data, const QString& file_path,
+                                   const std::optional<ReportConfig>& config) {
     try {
         QString path = file_path;
         const QString folder = QFileInfo(path).absolutePath();
@@ -186,6 +186,7 @@ ReportGenerator::_generate_report(const ReportData& data, const QString& file_pa
             LOG_INFO(log_, "Report generated successfully: {}", path);
         return result;
     } catch (const std::exception& e) {
+        // Users and scripts know this error by its established wording.
         const QString message = QStringLiteral("Error in _generate_report: %1").arg(e.what());
         LOG_ERROR(log_, "{}", message);
         return ReportGenerationResult::failed(message);
@@ -218,7 +219,7 @@ ReportGenerator::generate_project_report(const Json& project_data, const Json& z
         ReportData data;
         data.project_data = project_data;
         data.zones_data = zones_data;
-        return _generate_report(data, *path, std::nullopt);
+        return write_report_file(data, *path, std::nullopt);
     });
 }
 
@@ -244,7 +245,7 @@ ReportGenerator::generate_speaker_report(const Json& project_data, const Json& s
         config.include_thumbnails = true;
         config.include_snapshots = true;
         config.high_resolution = true;
-        return _generate_report(data, *path, config);
+        return write_report_file(data, *path, config);
     });
 }
 
@@ -266,7 +267,7 @@ ReportGenerator::generate_material_list(const Json& zones_data,
                 data.speaker_lines[key] = project_data[key];
         }
         data.speaker_layout = speaker_layout;
-        return _generate_report(data, *path, std::nullopt);
+        return write_report_file(data, *path, std::nullopt);
     });
 }
 

@@ -108,13 +108,13 @@ public:
 
     // "{cleaned name}_{report_type}", "{report_type}_{id}" or the report type;
     // without extension.
-    QString _generate_default_filename(const Json& project_data, const QString& report_type) const;
+    QString default_report_filename(const Json& project_data, const QString& report_type) const;
     // Writes one report with the format of the path's extension; an unknown
     // extension becomes ".txt" with the text format. The format gets
     // `data.design_only()`: speakers and obstructions of deleted zones are
     // not part of any report.
-    ReportGenerationResult _generate_report(const ReportData& data, const QString& file_path,
-                                            const std::optional<ReportConfig>& config);
+    ReportGenerationResult write_report_file(const ReportData& data, const QString& file_path,
+                                             const std::optional<ReportConfig>& config);
 
 private:
     std::optional<QString> choose_file(const Json& project_data, const QString& report_type,

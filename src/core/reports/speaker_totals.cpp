@@ -12,11 +12,11 @@ SpeakerTotals SpeakerTotals::of_layout(const Json& speaker_layout) {
         totals.total_speakers += static_cast<std::int64_t>(speakers.size());
         if (!speakers.empty())
             ++totals.zones_with_speakers;
-        const Json counts = BaseReportFormatter::_count_speaker_types(speakers);
+        const Json counts = BaseReportFormatter::count_speaker_types(speakers);
         totals.in_ceiling += counts["In-Ceiling"].get<std::int64_t>();
         totals.pendant += counts["Pendant"].get<std::int64_t>();
     }
-    totals.total_power = BaseReportFormatter::_calculate_total_power(speaker_layout);
+    totals.total_power = BaseReportFormatter::calculate_total_power(speaker_layout);
     return totals;
 }
 

@@ -284,7 +284,7 @@ private:
         heading("PROJECT SUMMARY");
         if (!speaker_form_) {
             const MaterialSummary materials =
-                BaseReportFormatter::_get_material_summary(data_.zones_data);
+                BaseReportFormatter::get_material_summary(data_.zones_data);
             line(QStringLiteral("Total Zones: %1").arg(zones_.size()));
             line("Total Controllers: " + format::value_text(materials.controllers.total().value()));
             line("Total Materials: " + format::value_text(materials.materials.total().value()));

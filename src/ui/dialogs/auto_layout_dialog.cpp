@@ -29,7 +29,8 @@ const Logger& logger() {
 // "Zone: Hall  ·  300 ft²"; the area part only when the zone has an outline
 // and both of its dimensions are given and not zero.
 QString zone_header(const ZoneRecord& zone) {
-    QString header = QObject::tr("Zone: %1").arg(format::isolated(zone.name_or(QObject::tr("Zone"))));
+    QString header =
+        QObject::tr("Zone: %1").arg(format::isolated(zone.name_or(QObject::tr("Zone"))));
     const double length = zone.number_or("length", 0.0);
     const double width = zone.number_or("width", 0.0);
     if (zone.point_count() > 0 && length != 0.0 && width != 0.0) {

@@ -1,6 +1,6 @@
 #include "ui/editor/navigation_bar.h"
 
-#include "ui/main_window/ui_constants.h"
+#include "ui/editor/editor_tabs.h"
 #include "ui/styles/border_radius.h"
 #include "ui/styles/button_styles.h"
 #include "ui/styles/colors.h"
@@ -90,7 +90,7 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
         toggle_group_->addButton(toggle, index);
         toggle_layout->addWidget(toggle);
     }
-    toggle_group_->button(UIConstants::ZONES_TAB_INDEX)->setChecked(true);
+    toggle_group_->button(EditorTabs::ZONES_TAB_INDEX)->setChecked(true);
     connect(toggle_group_, &QButtonGroup::idClicked, this, &NavigationBar::on_toggle_clicked);
     layout->addLayout(toggle_layout);
     layout->addSpacing(Spacing::BASE);

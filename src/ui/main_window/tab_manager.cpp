@@ -1,15 +1,15 @@
 #include "ui/main_window/tab_manager.h"
 
 #include "core/document/project_manager.h"
+#include "core/floorplan/background_manager.h"
 #include "core/geometry/scale_manager.h"
+#include "ui/editor/editor_tabs.h"
 #include "ui/editor/navigation_bar.h"
 #include "ui/main_window/error_wrappers.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/messages.h"
-#include "ui/main_window/ui_constants.h"
 #include "ui/plotter/plotter_tab.h"
 #include "ui/projects/project_tab.h"
-#include "core/floorplan/background_manager.h"
 #include "ui/zones/zones_view.h"
 
 #include <QStackedWidget>
@@ -104,7 +104,7 @@ QWidget* TabManager::create_editor_page() {
     tab_widget_->addTab(plotter_tab_, QStringLiteral("Speaker Plotter"));
     plotter_tab_->set_save_project([this] { return main_window_.save_current_project(); });
     connect_navigation(plotter_tab_->toolbar());
-    tab_widget_->setCurrentIndex(UIConstants::ZONES_TAB_INDEX);
+    tab_widget_->setCurrentIndex(EditorTabs::ZONES_TAB_INDEX);
     tab_changed_connection_ =
         connect(tab_widget_, &QTabWidget::currentChanged, this, &TabManager::on_tab_changed);
     connect_navigation(zones_tab_->toolbar());
@@ -225,8 +225,8 @@ void TabManager::on_tab_changed(int index) {
     tab_changing_ = true;
     try {
         set_toolbar_active_tab(index);
-        if (index == UIConstants::PLOTTER_TAB_INDEX &&
-            previous_tab_index_ != UIConstants::PLOTTER_TAB_INDEX &&
+        if (index == EditorTabs::PLOTTER_TAB_INDEX &&
+            previous_tab_index_ != EditorTabs::PLOTTER_TAB_INDEX &&
             !project_manager_.get_current_project_id().is_null() && plotter_tab_) {
             plotter_tab_->refresh_zones();
         }
@@ -276,15 +276,15 @@ void TabManager::switch_to_projects_tab() {
 
 void TabManager::switch_to_zones_tab() {
     if (is_editor_visible()) {
-        set_current_tab(UIConstants::ZONES_TAB_INDEX);
-        set_toolbar_active_tab(UIConstants::ZONES_TAB_INDEX);
+        set_current_tab(EditorTabs::ZONES_TAB_INDEX);
+        set_toolbar_active_tab(EditorTabs::ZONES_TAB_INDEX);
     }
 }
 
 void TabManager::switch_to_plotter_tab() {
     if (is_editor_visible()) {
-        set_current_tab(UIConstants::PLOTTER_TAB_INDEX);
-        set_toolbar_active_tab(UIConstants::PLOTTER_TAB_INDEX);
+        set_current_tab(EditorTabs::PLOTTER_TAB_INDEX);
+        set_toolbar_active_tab(EditorTabs::PLOTTER_TAB_INDEX);
     }
 }
 

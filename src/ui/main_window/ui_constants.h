@@ -2,13 +2,11 @@
 
 namespace divuzez {
 
-// Sizes, indices and timings of the main window.
+// Sizes and timings of the main window.
 struct UIConstants {
     // First minimum size; the window styling raises it to 1200 by 800.
     static constexpr int MIN_WINDOW_WIDTH = 1000;
     static constexpr int MIN_WINDOW_HEIGHT = 700;
-    static constexpr int ZONES_TAB_INDEX = 0;
-    static constexpr int PLOTTER_TAB_INDEX = 1;
     // Delay before the plotter refreshes its zones after a tab switch.
     static constexpr int REFRESH_DELAY_MS = 100;
     // Default duration of a temporary status-bar message.

@@ -404,8 +404,8 @@ std::map<QString, QImage> SpeakerView::capture_all_zones_thumbnails(const QList<
         thumbnail_size);
 }
 
-QString SpeakerView::pixmap_to_base64(const QImage& picture) {
-    return SnapshotRenderer::pixmap_to_base64(picture);
+QString SpeakerView::png_data_url(const QImage& picture) {
+    return SnapshotRenderer::png_data_url(picture);
 }
 
 // --- selection ----------------------------------------------------------------

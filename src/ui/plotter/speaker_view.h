@@ -156,7 +156,7 @@ public:
                                                            const Json& speaker_layout,
                                                            const Json& obstruction_layout,
                                                            int thumbnail_size = 300) const;
-    static QString pixmap_to_base64(const QImage& picture);
+    static QString png_data_url(const QImage& picture);
 
     // Selection. The representative is the first selected speaker; empty
     // when none is selected.

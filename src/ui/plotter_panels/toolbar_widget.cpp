@@ -1,8 +1,8 @@
 #include "ui/plotter_panels/toolbar_widget.h"
 
+#include "ui/editor/editor_tabs.h"
 #include "ui/editor/navigation_bar.h"
 #include "ui/editor/reports_placeholder_menu.h"
-#include "ui/main_window/ui_constants.h"
 #include "ui/plotter_panels/toolbar_style.h"
 #include "ui/styles/spacing.h"
 #include "ui/styles/typography.h"
@@ -27,7 +27,7 @@ ToolbarWidget::ToolbarWidget(QWidget* parent) : QFrame(parent) {
     layout->setSpacing(Spacing::SM);
 
     navigation_ = new NavigationBar(this);
-    navigation_->set_active_tab(UIConstants::PLOTTER_TAB_INDEX);
+    navigation_->set_active_tab(EditorTabs::PLOTTER_TAB_INDEX);
     layout->addWidget(navigation_);
     add_separator();
 

@@ -146,8 +146,7 @@ void ZonePropertiesForm::fill(const ZoneRecord& zone, std::optional<double> cali
     suggestion_->setText(suggestion_text(ambient_noise_->value()));
 }
 
-void ZonePropertiesForm::show_area(const ZoneRecord& zone,
-                                   std::optional<double> calibrated_scale) {
+void ZonePropertiesForm::show_area(const ZoneRecord& zone, std::optional<double> calibrated_scale) {
     if (const std::optional<double> area = zone.area_or_computed(calibrated_scale)) {
         area_badge_->setText(format::fixed(*area, 1) + QStringLiteral(" ft²"));
         area_badge_->setStyleSheet(badge_style(Colors::SUCCESS));

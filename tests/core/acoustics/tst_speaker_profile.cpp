@@ -202,14 +202,14 @@ private slots:
     void validate() {
         QFETCH(QString, json);
         QFETCH(QString, message);
-        const std::optional<SpeakerProfile> p = SpeakerProfile::from_dict(parse(qPrintable(json)));
+        const std::optional<SpeakerProfile> p = SpeakerProfile::from_json(parse(qPrintable(json)));
         QVERIFY(p);
         QCOMPARE(p->validate(), std::pair(message.isEmpty(), message));
     }
 
     void from_dict_rules() {
         const auto load = [](const char* text) {
-            const std::optional<SpeakerProfile> p = SpeakerProfile::from_dict(parse(text));
+            const std::optional<SpeakerProfile> p = SpeakerProfile::from_json(parse(text));
             return p ? *p : SpeakerProfile({.name = "load failed"});
         };
         QCOMPARE(load("{\"model_type\": \"Surface Mount\"}").model_type, QString("In-Ceiling"));
@@ -259,12 +259,12 @@ private slots:
         QFETCH(QString, json);
         QFETCH(QString, reason);
         QString error;
-        QVERIFY(!SpeakerProfile::from_dict(parse(qPrintable(json)), &error));
+        QVERIFY(!SpeakerProfile::from_json(parse(qPrintable(json)), &error));
         QCOMPARE(error, reason);
     }
 
     void to_dict_writes_file_format() {
-        const std::optional<SpeakerProfile> p = SpeakerProfile::from_dict(
+        const std::optional<SpeakerProfile> p = SpeakerProfile::from_json(
             parse("{\"frequency_data\": {\"curve\": [1, 2]}, \"name\": \"Caf\\u00e9 6\", "
                   "\"manufacturer\": \"Generic\", \"model_type\": \"Surface Mount\", "
                   "\"sensitivity\": 90, \"power_taps\": [1.5, 3], \"diameter\": 6.5, "
@@ -305,10 +305,10 @@ private slots:
                                      "    ]\n"
                                      "  }\n"
                                      "}";
-        QCOMPARE(json_io::dump(p->to_dict()), expected);
-        const std::optional<SpeakerProfile> again = SpeakerProfile::from_dict(p->to_dict());
+        QCOMPARE(json_io::dump(p->to_json()), expected);
+        const std::optional<SpeakerProfile> again = SpeakerProfile::from_json(p->to_json());
         QVERIFY(again);
-        QCOMPARE(json_io::dump(again->to_dict()), expected);
+        QCOMPARE(json_io::dump(again->to_json()), expected);
     }
 
     void numbers_assign_to_json_in_their_form() {

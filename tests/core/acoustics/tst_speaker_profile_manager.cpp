@@ -63,7 +63,7 @@ private slots:
             in_ceiling |= profile.model_type == "In-Ceiling";
             // Each shipped file is exactly what the writer produces for it.
             const QByteArray file = read_file(folders.profile(profile.file_name()));
-            QCOMPARE(QString::fromStdString(json_io::dump(profile.to_dict())),
+            QCOMPARE(QString::fromStdString(json_io::dump(profile.to_json())),
                      QString::fromUtf8(file));
         }
         QVERIFY(pendant && in_ceiling);

@@ -60,7 +60,7 @@ private slots:
         // The window's scale loading, which reports no user change.
         int changes = 0;
         ScaleManager window([&changes] { ++changes; });
-        window._set_scale_factor_internal(30.0);
+        window.set_scale_factor_without_callback(30.0);
         ProjectManager::load_scale(document, window);
         QCOMPARE(window.get_scale_factor(), from_30);
         QCOMPARE(changes, 0);

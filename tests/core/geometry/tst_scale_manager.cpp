@@ -45,7 +45,7 @@ private slots:
 
     void internal_setter_reset_and_load_never_call_callback() {
         CountingManager m;
-        QVERIFY(m.manager._set_scale_factor_internal(30.0));
+        QVERIFY(m.manager.set_scale_factor_without_callback(30.0));
         QCOMPARE(m.manager.get_scale_factor(), 30.0);
         m.manager.reset_to_default();
         QCOMPARE(m.manager.get_scale_factor(), 12.0);
@@ -67,7 +67,7 @@ private slots:
         m.manager.set_scale_factor(20.0);
         test::LogCapture log;
         QVERIFY(!m.manager.set_scale_factor(factor));
-        QVERIFY(!m.manager._set_scale_factor_internal(factor));
+        QVERIFY(!m.manager.set_scale_factor_without_callback(factor));
         QCOMPARE(m.manager.get_scale_factor(), 20.0);
         QCOMPARE(m.calls, 1);
         QVERIFY(log.contains("Invalid scale factor:"));
@@ -199,7 +199,7 @@ private slots:
         QFETCH(double, square_pixels);
         QFETCH(double, square_feet);
         ScaleManager manager;
-        manager._set_scale_factor_internal(factor);
+        manager.set_scale_factor_without_callback(factor);
         QCOMPARE(manager.pixels_to_feet(pixels), feet);
         QCOMPARE(manager.feet_to_pixels(feet), pixels);
         QCOMPARE(manager.square_pixels_to_square_feet(square_pixels), square_feet);
@@ -208,7 +208,7 @@ private slots:
 
     void inches_to_pixels() {
         ScaleManager manager;
-        manager._set_scale_factor_internal(24.0);
+        manager.set_scale_factor_without_callback(24.0);
         QCOMPARE(manager.inches_to_pixels(6.0), 12.0);
         test::LogCapture log;
         QCOMPARE(manager.inches_to_pixels(0.0), 1.0);
@@ -241,7 +241,7 @@ private slots:
         const std::optional<Json> data = json_io::parse(json.toStdString());
         QVERIFY(data);
         CountingManager m;
-        m.manager._set_scale_factor_internal(30.0);
+        m.manager.set_scale_factor_without_callback(30.0);
         QCOMPARE(m.manager.load_scale_data(*data), result);
         QCOMPARE(m.manager.get_scale_factor(), factor);
         QCOMPARE(m.calls, 0);

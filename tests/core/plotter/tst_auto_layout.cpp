@@ -142,7 +142,7 @@ private slots:
         AutoLayoutManager manager(&acoustic);
         const ZoneRecord zone = zone_from("{\"points\": [[10, 10], [40, 10], [40, 30], [10, 30]]}");
         const SpeakerProfile profile = profile_with(90);
-        for (const QString& grid : {"rect", "hex"}) {
+        for (const QString grid : {"rect", "hex"}) {
             const Points points = manager.generate_layout(&zone, &profile, grid, 15.0, "bbox");
             QCOMPARE(points, Points({QPointF(25, 20)}));
         }
@@ -156,7 +156,7 @@ private slots:
         const ZoneRecord zone = zone_from(
             "{\"points\": [[0, 0], [300, 0], [300, 300], [600, 300], [600, 600], [0, 600]]}");
         const SpeakerProfile profile = profile_with(90);
-        for (const QString& method : {"bbox", "centroid"}) {
+        for (const QString method : {"bbox", "centroid"}) {
             const Points points = manager.generate_layout(&zone, &profile, "rect", 15.0, method);
             QVERIFY(!points.empty());
             for (const QPointF& p : points)
@@ -186,8 +186,8 @@ private slots:
         const ZoneRecord zone =
             zone_from("{\"points\": [[0, 0], [400000, 0], [400000, 400000], [0, 400000]]}");
         const SpeakerProfile profile = profile_with(90);
-        for (const QString& grid : {"rect", "hex"}) {
-            for (const QString& method : {"bbox", "centroid"}) {
+        for (const QString grid : {"rect", "hex"}) {
+            for (const QString method : {"bbox", "centroid"}) {
                 QString reason;
                 QVERIFY(!manager.plan_layout(zone, profile, grid, 15.0, method, &reason));
                 QVERIFY2(reason.contains("100,000"), qPrintable(reason));
@@ -230,8 +230,8 @@ private slots:
         AutoLayoutManager manager(&acoustic);
         const ZoneRecord record = zone_from(zone);
         const SpeakerProfile profile = profile_with(dispersion);
-        for (const QString& grid : {"rect", "hex"}) {
-            for (const QString& method : {"bbox", "centroid"}) {
+        for (const QString grid : {"rect", "hex"}) {
+            for (const QString method : {"bbox", "centroid"}) {
                 const auto [n, spacing] =
                     manager.preview_layout(&record, &profile, grid, 15.0, method);
                 QVERIFY(std::isfinite(spacing));

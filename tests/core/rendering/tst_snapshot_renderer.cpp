@@ -81,10 +81,10 @@ private slots:
     }
 
     void data_urls() {
-        QCOMPARE(SnapshotRenderer::pixmap_to_base64(QImage()), QString());
+        QCOMPARE(SnapshotRenderer::png_data_url(QImage()), QString());
         QImage picture(7, 5, QImage::Format_ARGB32);
         picture.fill(Qt::red);
-        const QString url = SnapshotRenderer::pixmap_to_base64(picture);
+        const QString url = SnapshotRenderer::png_data_url(picture);
         QVERIFY(url.startsWith(QStringLiteral("data:image/png;base64,")));
         const QImage decoded = QImage::fromData(
             QByteArray::fromBase64(url.section(QLatin1Char(','), 1).toLatin1()), "PNG");

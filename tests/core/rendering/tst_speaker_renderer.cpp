@@ -106,7 +106,7 @@ private slots:
         QFETCH(QString, record);
         QFETCH(double, diameter);
         ScaleManager scale_manager;
-        scale_manager._set_scale_factor_internal(scale);
+        scale_manager.set_scale_factor_without_callback(scale);
         QCOMPARE(SpeakerRenderer(scale_manager).symbol_diameter(parse(record)), diameter);
     }
 
@@ -119,7 +119,7 @@ private slots:
 
     void in_ceiling_symbol_is_a_crossed_circle() {
         ScaleManager scale;
-        scale._set_scale_factor_internal(24.0); // 8 inch -> 16 world units
+        scale.set_scale_factor_without_callback(24.0); // 8 inch -> 16 world units
         const SpeakerRenderer renderer(scale);
         QImage image = white_canvas();
         QPainter painter(&image);
@@ -137,7 +137,7 @@ private slots:
 
     void pendant_symbol_has_stem_and_triangle() {
         ScaleManager scale;
-        scale._set_scale_factor_internal(24.0);
+        scale.set_scale_factor_without_callback(24.0);
         const SpeakerRenderer renderer(scale);
         QImage image = white_canvas();
         QPainter painter(&image);
@@ -153,7 +153,7 @@ private slots:
 
     void other_types_draw_black_and_selection_is_orange() {
         ScaleManager scale;
-        scale._set_scale_factor_internal(24.0);
+        scale.set_scale_factor_without_callback(24.0);
         const SpeakerRenderer renderer(scale);
         Json speakers = Json::object();
         speakers["a"] = {{"id", "a"}, {"position", {50, 50}}, {"type", "Surface"}};
@@ -199,7 +199,7 @@ private slots:
         QFETCH(int, inside);
         QFETCH(int, outside);
         ScaleManager scale_manager;
-        scale_manager._set_scale_factor_internal(scale);
+        scale_manager.set_scale_factor_without_callback(scale);
         const SpeakerRenderer renderer(scale_manager);
         Json speaker = parse(record);
         speaker["position"] = {600, 600};
@@ -223,7 +223,7 @@ private slots:
     void coverage_is_drawn_anywhere_on_the_plan() {
         QFETCH(QPointF, position);
         ScaleManager scale_manager;
-        scale_manager._set_scale_factor_internal(12.0);
+        scale_manager.set_scale_factor_without_callback(12.0);
         const SpeakerRenderer renderer(scale_manager);
         QImage image = white_canvas(1200, 1200);
         QPainter painter(&image);
@@ -251,7 +251,7 @@ private slots:
         QFETCH(QString, record);
         QFETCH(double, radius);
         ScaleManager scale_manager;
-        scale_manager._set_scale_factor_internal(scale);
+        scale_manager.set_scale_factor_without_callback(scale);
         QCOMPARE(SpeakerRenderer(scale_manager).coverage_radius_world(parse(record), ZoneRecord()),
                  radius);
     }

@@ -102,7 +102,7 @@ private slots:
         QFETCH(Json, project);
         QFETCH(QString, type);
         QFETCH(QString, name);
-        QCOMPARE(ReportGenerator()._generate_default_filename(project, type), name);
+        QCOMPARE(ReportGenerator().default_report_filename(project, type), name);
     }
 
     void registry_order() {

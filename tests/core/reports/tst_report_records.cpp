@@ -63,9 +63,9 @@ private slots:
         speakers["c"] = Json{{"type", "Surface Mount"}};
         speakers["d"] = Json::object();
         speakers["e"] = "not a speaker";
-        const Json counts = BaseReportFormatter::_count_speaker_types(speakers);
+        const Json counts = BaseReportFormatter::count_speaker_types(speakers);
         QCOMPARE(QString::fromStdString(counts.dump()), "{\"In-Ceiling\":1,\"Pendant\":1}");
-        QCOMPARE(QString::fromStdString(BaseReportFormatter::_count_speaker_types("x").dump()),
+        QCOMPARE(QString::fromStdString(BaseReportFormatter::count_speaker_types("x").dump()),
                  "{\"In-Ceiling\":0,\"Pendant\":0}");
     }
 
@@ -92,12 +92,12 @@ private slots:
             layout[n % 2 ? "z2" : "z1"][std::to_string(n)] = speaker;
             ++n;
         }
-        QCOMPARE(format::value_text(BaseReportFormatter::_calculate_total_power(layout)), total);
+        QCOMPARE(format::value_text(BaseReportFormatter::calculate_total_power(layout)), total);
     }
 
     void material_summary_merges_by_key() {
         const MaterialSummary summary =
-            BaseReportFormatter::_get_material_summary(test::sample_report().zones_data);
+            BaseReportFormatter::get_material_summary(test::sample_report().zones_data);
         QCOMPARE(summary.controllers.entries().size(), size_t(1));
         QCOMPARE(summary.controllers.entries()[0].first, "Keypad");
         QCOMPARE(summary.controllers.entries()[0].second.value(), Json(3));
@@ -110,7 +110,7 @@ private slots:
                                                       Json{{"type", "Cable"}, {"details", ""}},
                                                       Json{{"details", "x"}, {"quantity", 4}},
                                                   })}}})}};
-        const MaterialSummary materials = BaseReportFormatter::_get_material_summary(zones);
+        const MaterialSummary materials = BaseReportFormatter::get_material_summary(zones);
         QStringList keys;
         for (const auto& [key, quantity] : materials.materials.entries())
             keys << key + "=" + format::value_text(quantity.value());

@@ -231,7 +231,7 @@ private slots:
         QTest::newRow("empty") << Json("") << QStringList{"  None"};
         QTest::newRow("absent") << Json() << QStringList{"  No description provided"};
         QTest::newRow("number") << Json(42) << QStringList{"  42"};
-        QTest::newRow("wrapped") << Json(std::string(40, 'a') + " " + std::string(40, 'b'))
+        QTest::newRow("wrapped") << Json((QString(40, 'a') + ' ' + QString(40, 'b')).toStdString())
                                  << QStringList{"  " + QString(40, 'a'), "  " + QString(40, 'b')};
     }
     void description_wrapping() {

@@ -40,7 +40,7 @@ struct CircuitsFixture : test::PlotterViewFixture {
                  {"name", "Lines"},
                  {"zones_data", {{"scale_factor", 12.0}, {"zones", Json::array({zone.json()})}}},
                  {"speaker_layout", layout}});
-        scale._set_scale_factor_internal(12.0);
+        scale.set_scale_factor_without_callback(12.0);
         design.open(&project);
         view->set_current_zone(design.zones().first());
         reset_mapping();

@@ -295,7 +295,7 @@ private slots:
         DesignDocument design(scale);
         SpeakerView empty(design);
         QVERIFY(empty.capture_zone_snapshot().isNull());
-        QCOMPARE(SpeakerView::pixmap_to_base64(empty.capture_zone_snapshot()), QString());
+        QCOMPARE(SpeakerView::png_data_url(empty.capture_zone_snapshot()), QString());
     }
 
     void throttled_repaints_are_deferred_not_lost() {

@@ -139,7 +139,7 @@ private slots:
         ZoneSelectionManager manager(&tree);
         ScaleManager scale_manager;
         if (scale > 0) {
-            QVERIFY(scale_manager._set_scale_factor_internal(scale));
+            QVERIFY(scale_manager.set_scale_factor_without_callback(scale));
             manager.set_scale_manager(&scale_manager);
         }
         manager.load_zones({ZoneRecord(Json::parse(record.toStdString()))});

@@ -272,7 +272,7 @@ private slots:
             zone["area"] = Json::parse(area.toStdString());
         PanelFixture page(zone);
         if (calibrated) {
-            page.scale._set_scale_factor_internal(24.0);
+            page.scale.set_scale_factor_without_callback(24.0);
         }
         page.select(0);
         QCOMPARE(child<QLabel>(page, "area_badge")->text(), badge);
@@ -443,7 +443,7 @@ private slots:
             R"([{"type":"Speaker Cable","quantity":2,"details":"250.0 ft / 14 AWG"},{"type":"Wall Plate","quantity":1,"details":"Double Gang / RJ45"}])");
         furnished["notes"] = "Bar counter along the north wall.";
         PanelFixture page(furnished, patio());
-        page.scale._set_scale_factor_internal(24.0);
+        page.scale.set_scale_factor_without_callback(24.0);
         page.select(0);
         page.panel->resize(width, 860);
         page.panel->show();
