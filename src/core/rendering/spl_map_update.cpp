@@ -82,8 +82,7 @@ private:
                   double opening) const {
         if (!source)
             return {};
-        return {&*source,
-                index_.slot_of(*source, solver_.tile_box(tile), solver_.tile_diagonal(), opening)};
+        return {&*source, solver_.slot_of(*source, tile, opening)};
     }
 
     // Whether the speaker's share at a tile is the same before and after.
