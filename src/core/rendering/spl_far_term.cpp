@@ -18,6 +18,28 @@ size_t slot_of(uint64_t key, size_t mask) {
     return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & mask;
 }
 
+// The most a line lies above a convex function on [u0, u1], knowing its
+// tangents at the two ends: the function is at least their maximum, so the
+// gap is at most the line less that maximum, largest at an end or where the
+// tangents cross.
+double largest_gap(double line_at_u0, double line_slope, double u0, const SplPowerSlope& at_u0,
+                   double u1, const SplPowerSlope& at_u1) {
+    const auto gap_at = [&](double u) {
+        const double line = line_at_u0 + line_slope * (u - u0);
+        const double below =
+            std::max(at_u0.power + at_u0.slope * (u - u0), at_u1.power + at_u1.slope * (u - u1));
+        return line - below;
+    };
+    double largest = std::max(gap_at(u0), gap_at(u1));
+    const double turn = at_u1.slope - at_u0.slope;
+    if (turn > 0.0) {
+        const double cross =
+            (at_u0.power - at_u1.power + at_u1.slope * u1 - at_u0.slope * u0) / turn;
+        largest = std::max(largest, gap_at(std::clamp(cross, u0, u1)));
+    }
+    return largest;
+}
+
 } // namespace
 
 SplFarTerm spl_far_term(const SplSourceGroup& group, double a, double b) {
@@ -25,7 +47,19 @@ SplFarTerm spl_far_term(const SplSourceGroup& group, double a, double b) {
     const SplPowerSlope at_b = spl_unit_power(group, b);
     SplFarTerm term;
     term.slope = b > a ? (at_b.power - at_a.power) / (b - a) : 0.0;
-    const double error = std::max(0.0, 0.25 * (b - a) * (at_b.slope - at_a.slope));
+    // The secant lies above the function and above it by at most the gap to
+    // the tangents: with the tangent at the middle too, the gap is at most
+    // the larger of the two halves', about half of the two ends' alone
+    // (which is at most (b - a) (phi'(b) - phi'(a)) / 4).
+    double error = std::max(0.0, 0.25 * (b - a) * (at_b.slope - at_a.slope));
+    if (b > a) {
+        const double m = 0.5 * (a + b);
+        const SplPowerSlope at_m = spl_unit_power(group, m);
+        const double halves =
+            std::max(largest_gap(at_a.power, term.slope, a, at_a, m, at_m),
+                     largest_gap(at_a.power + term.slope * (m - a), term.slope, m, at_m, b, at_b));
+        error = std::min(error, std::max(0.0, halves));
+    }
     term.offset = at_a.power - term.slope * a - 0.5 * error;
     term.half_width = 0.5 * error;
     term.low = at_b.power;

@@ -302,13 +302,21 @@ void SplTileSolver::gather(double opening) {
 }
 
 double SplTileSolver::tolerance_excess(size_t tile) const {
-    const SplTileState& state = map_.tiles[tile];
-    double smallest = INFINITY;
-    for_each_sample(tile, [&](size_t i, double, double) {
-        if (map_.inside[i])
-            smallest = std::min(smallest, map_.near_power[i]);
+    const SplTileState& t = map_.tiles[tile];
+    // Two lower bounds of every sample's exact power: its near power and the
+    // far part's least value, or what its sum shows less the half-width.
+    double smallest_near = INFINITY;
+    double smallest_sum = INFINITY;
+    for_each_sample(tile, [&](size_t i, double dx, double dy) {
+        if (!map_.inside[i])
+            return;
+        smallest_near = std::min(smallest_near, map_.near_power[i]);
+        smallest_sum =
+            std::min(smallest_sum, map_.near_power[i] + t.constant + t.linear_x * dx +
+                                       t.linear_y * dy + t.quadratic * (dx * dx + dy * dy));
     });
-    return state.far_half_width - map_.tolerance * (smallest + state.far_low);
+    const double lowest = std::max(smallest_near + t.far_low, smallest_sum - t.far_half_width);
+    return t.far_half_width - map_.tolerance * lowest;
 }
 
 bool SplTileSolver::within_tolerance(size_t tile) const {

@@ -42,9 +42,10 @@ namespace divuzez {
 // ancestors, and a block computed at once gives each tile what it would
 // get alone.
 //
-// Tolerance. Every sample's error is at most far_half_width, and its near
-// power + far_low is a lower bound of its exact sum, so
-//     far_half_width <= tolerance * (smallest near power + far_low)
+// Tolerance. Every sample's error is at most far_half_width, and both its
+// near power + far_low and its computed power - far_half_width are lower
+// bounds of its exact sum, so
+//     far_half_width <= tolerance * (the larger of the smallest of each)
 // keeps every sample's power within the map's tolerance. A tile that fails is done
 // again with the next, narrower opening, the last of which (0) sums every
 // speaker exactly. Which speakers are summed how at a tile depends only on
@@ -57,7 +58,7 @@ public:
     // summed at every sample, the rest per block: smaller tiles make the
     // first cheaper and the second dearer, and this side balances them on
     // ceiling-speaker layouts.
-    static constexpr double TILE_FT = 12.0;
+    static constexpr double TILE_FT = 18.0;
     static constexpr double MIN_TILE_SAMPLES = 2.0;
     static constexpr double MAX_TILE_SAMPLES = 12.0;
     static size_t tile_samples(double resolution_ft);
@@ -71,7 +72,7 @@ public:
     static constexpr int FINE_LEVELS = 2;
     // Openings of the cut by rule: the widest keeps the far part cheap, the
     // tolerance check decides whether a tile may use it.
-    static constexpr std::array<double, 6> OPENINGS{0.5, 0.4, 0.3, 0.2, 0.1, 0.0};
+    static constexpr std::array<double, 7> OPENINGS{0.5, 0.4, 0.3, 0.2, 0.15, 0.1, 0.0};
 
     SplTileSolver(const SplScene& scene, const SplSourceIndex& index, SplMap& map);
 
