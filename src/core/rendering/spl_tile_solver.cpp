@@ -132,12 +132,13 @@ bool SplTileSolver::add_near_share(size_t tile, const SplPreparedSource& s, doub
 }
 
 SplTileSolver::Block SplTileSolver::block(int level, size_t column, size_t row) const {
-    const size_t c0 = column << level;
-    const size_t r0 = row << level;
-    const size_t c1 = std::min((column + 1) << level, tile_columns_) - 1;
-    const size_t r1 = std::min((row + 1) << level, tile_rows_) - 1;
-    const SplBox first = tile_box(r0 * tile_columns_ + c0);
-    const SplBox last = tile_box(r1 * tile_columns_ + c1);
+    // From its first tile's first sample to its last tile's last.
+    const size_t c0 = (column << level) * tile_samples_;
+    const size_t r0 = (row << level) * tile_samples_;
+    const size_t c1 = std::min(((column + 1) << level) * tile_samples_, scene_.columns) - 1;
+    const size_t r1 = std::min(((row + 1) << level) * tile_samples_, scene_.rows) - 1;
+    const SplBox first{scene_.sample_x(c0), scene_.sample_y(r0), 0.0, 0.0};
+    const SplBox last{0.0, 0.0, scene_.sample_x(c1), scene_.sample_y(r1)};
     Block b;
     b.level = level;
     b.column = column;
@@ -340,8 +341,10 @@ SplSlot SplTileSolver::slot_of(const SplPreparedSource& s, size_t tile, double o
     // The walk of visit() from the top, down the two chains of ancestors.
     int block_level = top_level_;
     int cell_level = index_.top_level();
+    Block b = block(block_level, column >> block_level, row >> block_level);
     for (;;) {
-        const Block b = block(block_level, column >> block_level, row >> block_level);
+        if (b.level != block_level)
+            b = block(block_level, column >> block_level, row >> block_level);
         const int64_t c = cell_column >> cell_level;
         const int64_t r = cell_row >> cell_level;
         if (index_.cell_is_far(cell_level, c, r, b.box, b.diagonal, opening))

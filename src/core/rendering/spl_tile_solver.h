@@ -57,9 +57,10 @@ public:
     // MAX_TILE_SAMPLES of them). The speakers within a few tile diagonals are
     // summed at every sample, the rest per block: smaller tiles make the
     // first cheaper and the second dearer, and this side balances them on
-    // ceiling-speaker layouts.
-    static constexpr double TILE_FT = 18.0;
-    static constexpr double MIN_TILE_SAMPLES = 2.0;
+    // ceiling-speaker layouts. On coarse grids a tile of fewer samples
+    // leaves so little power exact that its far part needs narrow openings.
+    static constexpr double TILE_FT = 12.0;
+    static constexpr double MIN_TILE_SAMPLES = 5.0;
     static constexpr double MAX_TILE_SAMPLES = 12.0;
     static size_t tile_samples(double resolution_ft);
     // A full computation takes blocks of this level (2^level tiles a side)
