@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <system_error>
 #include <thread>
 
@@ -48,23 +49,23 @@ SplMap compute_spl_map(const SplScene& scene, unsigned threads, SplProgress* pro
     if (progress)
         progress->tiles_total = solver.tile_count();
 
-    // Workers take tiles in turn; every tile is computed the same way
-    // whichever worker takes it.
-    const size_t tiles = solver.tile_count();
-    std::atomic<size_t> next_tile{0};
+    // Workers take blocks of tiles in turn; every tile is computed the same
+    // way whichever worker takes it, and whichever block it is computed in.
+    const size_t blocks = solver.work_count();
+    std::atomic<size_t> next_block{0};
     const auto work = [&]() {
         SplTileSolver worker(scene, index, map);
-        for (size_t tile = next_tile++; tile < tiles; tile = next_tile++) {
+        for (size_t block = next_block++; block < blocks; block = next_block++) {
             if (progress && progress->cancelled)
                 return;
-            worker.solve(tile);
+            const size_t tiles = worker.solve_work(block);
             if (progress)
-                ++progress->tiles_done;
+                progress->tiles_done += tiles;
         }
     };
     const unsigned wanted =
         threads > 0 ? threads : std::max(1U, std::thread::hardware_concurrency());
-    const size_t helpers = std::min<size_t>(wanted - 1, tiles > 0 ? tiles - 1 : 0);
+    const size_t helpers = std::min<size_t>(wanted - 1, blocks > 0 ? blocks - 1 : 0);
     std::vector<std::thread> pool;
     pool.reserve(helpers);
     for (size_t i = 0; i < helpers; ++i) {
@@ -83,8 +84,9 @@ SplMap compute_spl_map(const SplScene& scene, unsigned threads, SplProgress* pro
 }
 
 double spl_map_cell_ft(const SplScene& scene) {
-    return static_cast<double>(SplTileSolver::tile_samples(scene.resolution_ft)) *
-           scene.resolution_ft;
+    return std::ldexp(static_cast<double>(SplTileSolver::tile_samples(scene.resolution_ft)) *
+                          scene.resolution_ft,
+                      -SplTileSolver::FINE_LEVELS);
 }
 
 } // namespace divuzez

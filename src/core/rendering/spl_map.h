@@ -82,7 +82,7 @@ struct SplProgress {
 SplMap compute_spl_map(const SplScene& scene, unsigned threads = 0, SplProgress* progress = nullptr,
                        double tolerance = SPL_MAP_POWER_TOLERANCE);
 
-// The side of the quadtree's smallest cells for a scene: one tile.
+// The side of the quadtree's smallest cells for a scene: a quarter of a tile.
 double spl_map_cell_ft(const SplScene& scene);
 
 } // namespace divuzez

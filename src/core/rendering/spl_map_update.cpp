@@ -82,8 +82,7 @@ private:
                   double opening) const {
         if (!source)
             return {};
-        return {&*source,
-                index_.slot_of(*source, solver_.tile_box(tile), solver_.tile_diagonal(), opening)};
+        return {&*source, solver_.slot_of(*source, tile, opening)};
     }
 
     // Whether the speaker's share at a tile is the same before and after.
@@ -108,8 +107,9 @@ private:
         if (rule > 0) {
             // The wider openings failed by at least wider_failed_by; the
             // speaker moves each check by at most its far half-widths there
-            // plus the tolerance's share of its peak powers. While that stays
-            // below the margin they still fail and the rule stands.
+            // and the tolerance's share of its peak powers and twice those
+            // half-widths. While that stays below the margin they still fail
+            // and the rule stands.
             const double moved = wider_shift(tile, rule);
             if (!(moved < state.wider_failed_by)) {
                 resolve(tile);
@@ -157,7 +157,9 @@ private:
             if (s->has_value())
                 peaks += solver_.peak_power(**s, tile);
         }
-        return half_widths + map_.tolerance * peaks;
+        // The lower bound of the check moves by at most a speaker's peak
+        // power and twice its half-width (spl_tile_solver.h).
+        return (1.0 + 2.0 * map_.tolerance) * half_widths + map_.tolerance * peaks;
     }
 
     double far_half_width(const Placed& share, size_t tile) const {

@@ -201,6 +201,8 @@ void SplSourceIndex::build_cells() {
             cell.row = row;
             cell.first_source = at;
             cell.source_count = end - at;
+            cell.box = cell_box(level, column, row);
+            cell.diagonal = cell_diagonal(level);
             add_moments(cell, at, end);
             cells_.push_back(cell);
             at = end;
@@ -226,33 +228,30 @@ SplBox SplSourceIndex::cell_box(int level, int64_t column, int64_t row) const {
     return {x0, y0, x0 + side, y0 + side};
 }
 
-bool SplSourceIndex::cell_is_far(int level, int64_t column, int64_t row, const SplBox& tile,
-                                 double tile_diagonal, double opening) const {
-    if (!(opening > 0.0))
-        return false;
-    const double diagonal = cell_ft_ * std::ldexp(1.0, level) * std::numbers::sqrt2;
-    return far_enough(nearest_squared(cell_box(level, column, row), tile),
-                      (diagonal + tile_diagonal) / opening);
+double SplSourceIndex::cell_diagonal(int level) const {
+    return cell_ft_ * std::ldexp(1.0, level) * std::numbers::sqrt2;
 }
 
-bool SplSourceIndex::speaker_is_far(const SplPreparedSource& s, const SplBox& tile,
-                                    double tile_diagonal, double opening) {
-    if (!(opening > 0.0))
-        return false;
-    return far_enough(nearest_squared({s.x, s.y, s.x, s.y}, tile), tile_diagonal / opening);
+bool SplSourceIndex::cell_is_far(int level, int64_t column, int64_t row, const SplBox& box,
+                                 double box_diagonal, double opening) const {
+    Cell cell;
+    cell.box = cell_box(level, column, row);
+    cell.diagonal = cell_diagonal(level);
+    return cell_is_far(cell, box, box_diagonal, opening);
 }
 
-SplSlot SplSourceIndex::slot_of(const SplPreparedSource& s, const SplBox& tile,
-                                double tile_diagonal, double opening) const {
-    const int64_t column = cell_coordinate(s.x, origin_x_);
-    const int64_t row = cell_coordinate(s.y, origin_y_);
-    for (int level = top_level_; level >= 0; --level) {
-        if (cell_is_far(level, column >> level, row >> level, tile, tile_diagonal, opening))
-            return {SplSlot::Kind::Cell, level, column >> level, row >> level};
-    }
-    if (speaker_is_far(s, tile, tile_diagonal, opening))
-        return {SplSlot::Kind::Speaker, 0, 0, 0};
-    return {};
+bool SplSourceIndex::cell_is_far(const Cell& cell, const SplBox& box, double box_diagonal,
+                                 double opening) {
+    if (!(opening > 0.0))
+        return false;
+    return far_enough(nearest_squared(cell.box, box), (cell.diagonal + box_diagonal) / opening);
+}
+
+bool SplSourceIndex::speaker_is_far(const SplPreparedSource& s, const SplBox& box,
+                                    double box_diagonal, double opening) {
+    if (!(opening > 0.0))
+        return false;
+    return far_enough(nearest_squared({s.x, s.y, s.x, s.y}, box), box_diagonal / opening);
 }
 
 } // namespace divuzez

@@ -56,13 +56,16 @@ double spl_source_power(const SplPreparedSource& source, double u);
 // never apply, whatever the drop.
 double spl_convex_from_ft2();
 
-// Where one speaker stands in the cut a tile's far field is summed over.
+// Where one speaker stands in the cut a tile's far field is summed over: by
+// itself, exactly, or in a cell paired with a block of tiles of
+// `block_level` holding the tile (spl_tile_solver.h).
 struct SplSlot {
     enum class Kind : uint8_t { Exact, Speaker, Cell };
     Kind kind = Kind::Exact;
     int level = 0;
     int64_t column = 0;
     int64_t row = 0;
+    int block_level = 0;
 
     bool operator==(const SplSlot&) const = default;
 };
@@ -81,7 +84,7 @@ struct SplCellMoments {
 // The speakers of a scene prepared once, in groups, and sorted into a
 // quadtree of fixed square cells (`cell_ft` at level 0, doubling per level,
 // anchored at the scene's grid origin). Which cells and speakers a tile sums
-// how depends only on the geometry (the cut, slot_of).
+// how depends only on the geometry (the cut, SplTileSolver::slot_of).
 class SplSourceIndex {
 public:
     // With `tree` false only the speakers, their groups and the cell geometry
@@ -106,6 +109,9 @@ public:
         // Its moments, one entry per group present: a run of moments().
         uint32_t first_moment = 0;
         uint32_t moment_count = 0;
+        // cell_box() and cell_diagonal() of the cell, kept for the cut.
+        SplBox box;
+        double diagonal = 0.0;
     };
     const std::vector<Cell>& cells() const { return cells_; }
     // The cells at the top level come first, each the root of its part of the tree.
@@ -115,21 +121,22 @@ public:
 
     SplBox cell_box(int level, int64_t column, int64_t row) const;
     int top_level() const { return top_level_; }
+    // The level-0 cell a position falls in.
+    int64_t cell_column(double x) const { return cell_coordinate(x, origin_x_); }
+    int64_t cell_row(double y) const { return cell_coordinate(y, origin_y_); }
 
-    // Rule of the cut: a cell is summed as a whole for a tile when it lies at
-    // least (cell diagonal + tile diagonal) / opening away from it; a speaker
-    // of a cell that is not, by itself when it lies at least tile diagonal /
-    // opening away; any other speaker exactly at every sample. Far always
-    // means beyond spl_convex_from_ft2(). An opening of 0 sums every speaker
-    // exactly.
-    bool cell_is_far(int level, int64_t column, int64_t row, const SplBox& tile,
-                     double tile_diagonal, double opening) const;
-    static bool speaker_is_far(const SplPreparedSource& source, const SplBox& tile,
-                               double tile_diagonal, double opening);
-    // The slot the cut gives a speaker at a tile: the same answer as walking
-    // the tree from its top, whatever the other speakers.
-    SplSlot slot_of(const SplPreparedSource& source, const SplBox& tile, double tile_diagonal,
-                    double opening) const;
+    // Rules of the cut: a cell is summed as a whole for a box of samples when
+    // it lies at least (cell diagonal + box diagonal) / opening away from it;
+    // a speaker by itself when it lies at least box diagonal / opening away.
+    // Far always means beyond spl_convex_from_ft2(). An opening of 0 sums
+    // every speaker exactly.
+    bool cell_is_far(int level, int64_t column, int64_t row, const SplBox& box, double box_diagonal,
+                     double opening) const;
+    static bool cell_is_far(const Cell& cell, const SplBox& box, double box_diagonal,
+                            double opening);
+    double cell_diagonal(int level) const;
+    static bool speaker_is_far(const SplPreparedSource& source, const SplBox& box,
+                               double box_diagonal, double opening);
 
     static SplPreparedSource prepare(const SplSource& source);
 

@@ -1,5 +1,7 @@
 #include "core/rendering/spl_tile_solver.h"
 
+#include "core/rendering/spl_far_term.h"
+
 #include <cmath>
 
 namespace divuzez {
@@ -20,30 +22,11 @@ double farthest_squared(const SplBox& a, const SplBox& b) {
            squared(std::max(a.y1 - b.y0, b.y1 - a.y0));
 }
 
-// Gain and position moments about the tile's centre of the speakers one far
-// term stands for.
-struct Moments {
-    double gain = 0.0;
-    double first_x = 0.0;
-    double first_y = 0.0;
-    double second = 0.0;
-};
-
 // Adds the far term of speakers of one group whose squared distances to the
 // tile's samples all lie in [a, b] (see the class comment).
 void add_term(SplTileState& state, const SplSourceGroup& group, double a, double b,
-              const Moments& m, double sign) {
-    const SplPowerSlope at_a = spl_unit_power(group, a);
-    const SplPowerSlope at_b = spl_unit_power(group, b);
-    const double slope = b > a ? (at_b.power - at_a.power) / (b - a) : 0.0;
-    const double error = std::max(0.0, 0.25 * (b - a) * (at_b.slope - at_a.slope));
-    const double offset = at_a.power - slope * a - 0.5 * error;
-    state.constant += sign * (offset * m.gain + slope * m.second);
-    state.linear_x += sign * (-2.0 * slope * m.first_x);
-    state.linear_y += sign * (-2.0 * slope * m.first_y);
-    state.quadratic += sign * slope * m.gain;
-    state.far_low += sign * m.gain * at_b.power;
-    state.far_half_width += sign * m.gain * 0.5 * error;
+              const SplMoments& m, double sign) {
+    add_far_term(state, spl_far_term(group, a, b), m, sign);
 }
 
 SplBox point_box(const SplPreparedSource& s) {
@@ -59,18 +42,41 @@ void add_speaker_term(SplTileState& state, const SplSourceGroup& group, const Sp
              {s.gain, s.gain * dx, s.gain * dy, s.gain * (dx * dx + dy * dy)}, sign);
 }
 
+// Adds a far part summed about a centre to one about another centre, the
+// second `offset` (ox, oy) from the first: with d the offset from the second,
+// q |d + o|^2 + l.(d + o) = q |d|^2 + (l + 2 q o).d + q |o|^2 + l.o.
+void add_shifted(SplTileState& to, const SplTileState& from, double ox, double oy) {
+    to.constant += from.constant + from.linear_x * ox + from.linear_y * oy +
+                   from.quadratic * (ox * ox + oy * oy);
+    to.linear_x += from.linear_x + 2.0 * from.quadratic * ox;
+    to.linear_y += from.linear_y + 2.0 * from.quadratic * oy;
+    to.quadratic += from.quadratic;
+    to.far_low += from.far_low;
+    to.far_half_width += from.far_half_width;
+}
+
+double centre_x(const SplBox& box) {
+    return 0.5 * (box.x0 + box.x1);
+}
+
+double centre_y(const SplBox& box) {
+    return 0.5 * (box.y0 + box.y1);
+}
+
 } // namespace
 
 SplTileSolver::SplTileSolver(const SplScene& scene, const SplSourceIndex& index, SplMap& map)
     : scene_(scene), index_(index), map_(map), tile_samples_(tile_samples(scene.resolution_ft)),
       tile_columns_((scene.columns + tile_samples_ - 1) / tile_samples_),
       tile_rows_((scene.rows + tile_samples_ - 1) / tile_samples_),
-      tile_diagonal_(std::hypot(static_cast<double>(tile_samples_ - 1) * scene.resolution_ft,
-                                static_cast<double>(tile_samples_ - 1) * scene.resolution_ft)) {}
+      cell_ft_(static_cast<double>(tile_samples_) * scene.resolution_ft),
+      top_level_(std::max(0, index.top_level() - FINE_LEVELS)),
+      work_level_(std::min(WORK_LEVEL, top_level_)) {}
 
 size_t SplTileSolver::tile_samples(double resolution_ft) {
     const double samples = std::round(TILE_FT / resolution_ft);
-    return static_cast<size_t>(std::clamp(std::isfinite(samples) ? samples : 8.0, 2.0, 12.0));
+    return static_cast<size_t>(std::clamp(std::isfinite(samples) ? samples : MAX_TILE_SAMPLES,
+                                          MIN_TILE_SAMPLES, MAX_TILE_SAMPLES));
 }
 
 SplBox SplTileSolver::tile_box(size_t tile) const {
@@ -95,10 +101,16 @@ void SplTileSolver::add_far_share(SplTileState& state, const SplPreparedSource& 
         add_speaker_term(state, group, s, box, sign);
         return;
     }
+    // The term's range is the cell's and the block's; being linear in u it
+    // may be summed about the tile's centre directly.
     const SplBox cell = index_.cell_box(slot.level, slot.column, slot.row);
-    const double dx = s.x - 0.5 * (box.x0 + box.x1);
-    const double dy = s.y - 0.5 * (box.y0 + box.y1);
-    add_term(state, group, nearest_squared(cell, box), farthest_squared(cell, box),
+    const size_t column = tile % tile_columns_;
+    const size_t row = tile / tile_columns_;
+    const SplBox pair =
+        block(slot.block_level, column >> slot.block_level, row >> slot.block_level).box;
+    const double dx = s.x - centre_x(box);
+    const double dy = s.y - centre_y(box);
+    add_term(state, group, nearest_squared(cell, pair), farthest_squared(cell, pair),
              {s.gain, s.gain * dx, s.gain * dy, s.gain * (dx * dx + dy * dy)}, sign);
 }
 
@@ -119,73 +131,193 @@ bool SplTileSolver::add_near_share(size_t tile, const SplPreparedSource& s, doub
     return lost;
 }
 
-void SplTileSolver::visit(uint32_t cell_index, const SplBox& tile, double opening,
-                          SplTileState& state) {
+SplTileSolver::Block SplTileSolver::block(int level, size_t column, size_t row) const {
+    // From its first tile's first sample to its last tile's last.
+    const size_t c0 = (column << level) * tile_samples_;
+    const size_t r0 = (row << level) * tile_samples_;
+    const size_t c1 = std::min(((column + 1) << level) * tile_samples_, scene_.columns) - 1;
+    const size_t r1 = std::min(((row + 1) << level) * tile_samples_, scene_.rows) - 1;
+    const SplBox first{scene_.sample_x(c0), scene_.sample_y(r0), 0.0, 0.0};
+    const SplBox last{0.0, 0.0, scene_.sample_x(c1), scene_.sample_y(r1)};
+    Block b;
+    b.level = level;
+    b.column = column;
+    b.row = row;
+    b.box = {first.x0, first.y0, last.x1, last.y1};
+    b.diagonal = std::sqrt(squared(b.box.x1 - b.box.x0) + squared(b.box.y1 - b.box.y0));
+    return b;
+}
+
+size_t SplTileSolver::local(int level, size_t column, size_t row) const {
+    if (level > root_level_)
+        return 0;
+    const int below = root_level_ - level;
+    const size_t side = size_t{1} << below;
+    return (row - (root_row_ << below)) * side + (column - (root_column_ << below));
+}
+
+SplTileState& SplTileSolver::far_of(const Block& b) {
+    return far_[static_cast<size_t>(b.level)][local(b.level, b.column, b.row)];
+}
+
+void SplTileSolver::visit(const Block& b, uint32_t cell_index, double opening) {
     const SplSourceIndex::Cell& cell = index_.cells()[cell_index];
-    if (index_.cell_is_far(cell.level, cell.column, cell.row, tile, tile_diagonal_, opening)) {
-        const SplBox box = index_.cell_box(cell.level, cell.column, cell.row);
-        const double a = nearest_squared(box, tile);
-        const double b = farthest_squared(box, tile);
-        // The moments are about the cell's centre o; about the tile's centre
+    if (SplSourceIndex::cell_is_far(cell, b.box, b.diagonal, opening)) {
+        const SplBox& box = cell.box;
+        // The moments are about the cell's centre o; about the block's centre
         // c they are m1 + G (o - c) and m2 + 2 (o - c).m1 + G |o - c|^2.
-        const double ox = 0.5 * (box.x0 + box.x1) - 0.5 * (tile.x0 + tile.x1);
-        const double oy = 0.5 * (box.y0 + box.y1) - 0.5 * (tile.y0 + tile.y1);
+        const double ox = centre_x(box) - centre_x(b.box);
+        const double oy = centre_y(box) - centre_y(b.box);
+        // A whole block has the shape of every other whole block of its level.
+        const bool whole = (((b.column + 1) << b.level) * tile_samples_ <= scene_.columns) &&
+                           (((b.row + 1) << b.level) * tile_samples_ <= scene_.rows);
+        // The cell's level above the block's (negative: finer), and its
+        // offset in the finer of their two units.
+        const int above = cell.level - (b.level + FINE_LEVELS);
+        const int64_t column = static_cast<int64_t>(b.column);
+        const int64_t row = static_cast<int64_t>(b.row);
+        const int64_t dx =
+            above >= 0 ? (cell.column << above) - column : cell.column - (column << -above);
+        const int64_t dy = above >= 0 ? (cell.row << above) - row : cell.row - (row << -above);
+        SplTileState& state = far_of(b);
         for (uint32_t k = cell.first_moment; k < cell.first_moment + cell.moment_count; ++k) {
             const SplCellMoments& m = index_.moments()[k];
-            add_term(
-                state, index_.groups()[m.group], a, b,
-                {m.gain, m.first_x + m.gain * ox, m.first_y + m.gain * oy,
-                 m.second + 2.0 * (ox * m.first_x + oy * m.first_y) + m.gain * (ox * ox + oy * oy)},
-                1.0);
+            const SplMoments about{m.gain, m.first_x + m.gain * ox, m.first_y + m.gain * oy,
+                                   m.second + 2.0 * (ox * m.first_x + oy * m.first_y) +
+                                       m.gain * (ox * ox + oy * oy)};
+            uint64_t key = 0;
+            if (!whole ||
+                !SplFarTermCache::key_of(m.group, b.level, above + FINE_LEVELS, dx, dy, key)) {
+                add_term(state, index_.groups()[m.group], nearest_squared(box, b.box),
+                         farthest_squared(box, b.box), about, 1.0);
+                continue;
+            }
+            const SplFarTerm* term = terms_.find(key);
+            if (!term) {
+                // From the shape alone, so that every worker stores the same.
+                const double block_side = std::ldexp(cell_ft_, b.level);
+                const double side = std::ldexp(block_side, above);
+                const double unit = std::min(block_side, side);
+                const double inset = 0.5 * scene_.resolution_ft;
+                const SplBox pair{inset, inset, block_side - inset, block_side - inset};
+                const SplBox cell_shape{
+                    static_cast<double>(dx) * unit, static_cast<double>(dy) * unit,
+                    static_cast<double>(dx) * unit + side, static_cast<double>(dy) * unit + side};
+                terms_.insert(key, spl_far_term(index_.groups()[m.group],
+                                                nearest_squared(cell_shape, pair),
+                                                farthest_squared(cell_shape, pair)));
+                term = terms_.find(key);
+            }
+            add_far_term(state, *term, about, 1.0);
+        }
+        return;
+    }
+    if (b.level > 0 && b.level + FINE_LEVELS >= cell.level) {
+        const int level = b.level - 1;
+        if (b.level > root_level_) {
+            // Above the root only the part holding it is computed.
+            const int above = level - root_level_;
+            visit(block(level, root_column_ >> above, root_row_ >> above), cell_index, opening);
+            return;
+        }
+        const std::vector<uint32_t>& pending = pending_count_[static_cast<size_t>(level)];
+        for (size_t row = 2 * b.row; row < 2 * b.row + 2; ++row) {
+            for (size_t column = 2 * b.column; column < 2 * b.column + 2; ++column) {
+                if ((column << level) < tile_columns_ && (row << level) < tile_rows_ &&
+                    pending[local(level, column, row)] > 0)
+                    visit(block(level, column, row), cell_index, opening);
+            }
         }
         return;
     }
     if (cell.level > 0) {
         for (uint32_t c = 0; c < cell.child_count; ++c)
-            visit(cell.first_child + c, tile, opening, state);
+            visit(b, cell.first_child + c, opening);
         return;
     }
+    // A tile and a bottom cell.
+    std::vector<const SplPreparedSource*>& near = near_[local(0, b.column, b.row)];
     const std::vector<uint32_t>& sorted = index_.sorted_sources();
     for (uint32_t i = cell.first_source; i < cell.first_source + cell.source_count; ++i) {
         const SplPreparedSource& s = index_.sources()[sorted[i]];
-        if (SplSourceIndex::speaker_is_far(s, tile, tile_diagonal_, opening))
-            add_speaker_term(state, index_.groups()[s.group], s, tile, 1.0);
+        if (SplSourceIndex::speaker_is_far(s, b.box, b.diagonal, opening))
+            add_speaker_term(far_of(b), index_.groups()[s.group], s, b.box, 1.0);
         else
-            near_.push_back(&s);
+            near.push_back(&s);
     }
 }
 
-void SplTileSolver::gather(size_t tile, double opening) {
-    near_.clear();
-    SplTileState state;
-    const SplBox box = tile_box(tile);
-    for (uint32_t top = 0; top < index_.top_count(); ++top)
-        visit(top, box, opening, state);
-    state.rule = map_.tiles[tile].rule;
-    state.wider_failed_by = map_.tiles[tile].wider_failed_by;
-    map_.tiles[tile] = state;
-    const double cx = 0.5 * (box.x0 + box.x1);
-    const double cy = 0.5 * (box.y0 + box.y1);
-    for_each_sample(tile, [&](size_t i, double dx, double dy) {
-        if (!map_.inside[i])
-            return;
-        const double x = cx + dx;
-        const double y = cy + dy;
-        double power = 0.0;
-        for (const SplPreparedSource* s : near_)
-            power += spl_source_power(*s, squared(x - s->x) + squared(y - s->y));
-        map_.near_power[i] = power;
-    });
+void SplTileSolver::gather(double opening) {
+    const size_t levels = static_cast<size_t>(top_level_) + 1;
+    far_.resize(levels);
+    pending_count_.resize(levels);
+    for (size_t level = 0; level < levels; ++level) {
+        const int below = root_level_ - static_cast<int>(level);
+        const size_t entries = below >= 0 ? size_t{1} << (2 * below) : 1;
+        far_[level].assign(entries, SplTileState{});
+        pending_count_[level].assign(entries, 0);
+    }
+    near_.resize(far_[0].size());
+    for (std::vector<const SplPreparedSource*>& near : near_)
+        near.clear();
+    for (const size_t tile : pending_) {
+        const size_t column = tile % tile_columns_;
+        const size_t row = tile / tile_columns_;
+        for (int level = 0; level < static_cast<int>(levels); ++level)
+            ++pending_count_[static_cast<size_t>(level)]
+                            [local(level, column >> level, row >> level)];
+    }
+    // The root's ancestor at the top, against every top cell.
+    const int above = top_level_ - root_level_;
+    const Block top = block(root_level_ + above, root_column_ >> above, root_row_ >> above);
+    for (uint32_t cell = 0; cell < index_.top_count(); ++cell)
+        visit(top, cell, opening);
+
+    for (const size_t tile : pending_) {
+        const size_t column = tile % tile_columns_;
+        const size_t row = tile / tile_columns_;
+        const SplBox box = tile_box(tile);
+        SplTileState state;
+        for (int level = 0; level < static_cast<int>(levels); ++level) {
+            const Block b = block(level, column >> level, row >> level);
+            add_shifted(state, far_of(b), centre_x(box) - centre_x(b.box),
+                        centre_y(box) - centre_y(b.box));
+        }
+        state.rule = map_.tiles[tile].rule;
+        state.wider_failed_by = map_.tiles[tile].wider_failed_by;
+        map_.tiles[tile] = state;
+        const std::vector<const SplPreparedSource*>& near = near_[local(0, column, row)];
+        const double cx = centre_x(box);
+        const double cy = centre_y(box);
+        for_each_sample(tile, [&](size_t i, double dx, double dy) {
+            if (!map_.inside[i])
+                return;
+            const double x = cx + dx;
+            const double y = cy + dy;
+            double power = 0.0;
+            for (const SplPreparedSource* s : near)
+                power += spl_source_power(*s, squared(x - s->x) + squared(y - s->y));
+            map_.near_power[i] = power;
+        });
+    }
 }
 
 double SplTileSolver::tolerance_excess(size_t tile) const {
-    const SplTileState& state = map_.tiles[tile];
-    double smallest = INFINITY;
-    for_each_sample(tile, [&](size_t i, double, double) {
-        if (map_.inside[i])
-            smallest = std::min(smallest, map_.near_power[i]);
+    const SplTileState& t = map_.tiles[tile];
+    // Two lower bounds of every sample's exact power: its near power and the
+    // far part's least value, or what its sum shows less the half-width.
+    double smallest_near = INFINITY;
+    double smallest_sum = INFINITY;
+    for_each_sample(tile, [&](size_t i, double dx, double dy) {
+        if (!map_.inside[i])
+            return;
+        smallest_near = std::min(smallest_near, map_.near_power[i]);
+        smallest_sum =
+            std::min(smallest_sum, map_.near_power[i] + t.constant + t.linear_x * dx +
+                                       t.linear_y * dy + t.quadratic * (dx * dx + dy * dy));
     });
-    return state.far_half_width - map_.tolerance * (smallest + state.far_low);
+    const double lowest = std::max(smallest_near + t.far_low, smallest_sum - t.far_half_width);
+    return t.far_half_width - map_.tolerance * lowest;
 }
 
 bool SplTileSolver::within_tolerance(size_t tile) const {
@@ -198,24 +330,85 @@ double SplTileSolver::peak_power(const SplPreparedSource& s, size_t tile) const 
 }
 
 void SplTileSolver::solve(size_t tile) {
-    if (!tile_has_inside(tile)) {
-        map_.tiles[tile] = {};
-        return;
+    solve_root(0, tile % tile_columns_, tile / tile_columns_);
+}
+
+SplSlot SplTileSolver::slot_of(const SplPreparedSource& s, size_t tile, double opening) const {
+    const size_t column = tile % tile_columns_;
+    const size_t row = tile / tile_columns_;
+    const int64_t cell_column = index_.cell_column(s.x);
+    const int64_t cell_row = index_.cell_row(s.y);
+    // The walk of visit() from the top, down the two chains of ancestors.
+    int block_level = top_level_;
+    int cell_level = index_.top_level();
+    Block b = block(block_level, column >> block_level, row >> block_level);
+    for (;;) {
+        if (b.level != block_level)
+            b = block(block_level, column >> block_level, row >> block_level);
+        const int64_t c = cell_column >> cell_level;
+        const int64_t r = cell_row >> cell_level;
+        if (index_.cell_is_far(cell_level, c, r, b.box, b.diagonal, opening))
+            return {SplSlot::Kind::Cell, cell_level, c, r, block_level};
+        if (block_level > 0 && block_level + FINE_LEVELS >= cell_level)
+            --block_level;
+        else if (cell_level > 0)
+            --cell_level;
+        else if (SplSourceIndex::speaker_is_far(s, b.box, b.diagonal, opening))
+            return {SplSlot::Kind::Speaker, 0, 0, 0, 0};
+        else
+            return {};
     }
-    double failed_by = INFINITY;
+}
+
+size_t SplTileSolver::work_count() const {
+    const size_t side = size_t{1} << work_level_;
+    return ((tile_columns_ + side - 1) / side) * ((tile_rows_ + side - 1) / side);
+}
+
+size_t SplTileSolver::solve_work(size_t work) {
+    const size_t side = size_t{1} << work_level_;
+    const size_t columns = (tile_columns_ + side - 1) / side;
+    return solve_root(work_level_, work % columns, work / columns);
+}
+
+size_t SplTileSolver::solve_root(int level, size_t column, size_t row) {
+    root_level_ = level;
+    root_column_ = column;
+    root_row_ = row;
+    pending_.clear();
+    const size_t r1 = std::min((row + 1) << level, tile_rows_);
+    const size_t c1 = std::min((column + 1) << level, tile_columns_);
+    for (size_t r = row << level; r < r1; ++r) {
+        for (size_t c = column << level; c < c1; ++c) {
+            const size_t tile = r * tile_columns_ + c;
+            map_.tiles[tile] = {};
+            if (tile_has_inside(tile)) {
+                map_.tiles[tile].wider_failed_by = INFINITY;
+                pending_.push_back(tile);
+            }
+        }
+    }
     // Without a tolerance only the exact sum will do.
     const size_t first_rule = map_.tolerance > 0.0 ? 0 : OPENINGS.size() - 1;
-    for (size_t rule = first_rule; rule < OPENINGS.size(); ++rule) {
-        map_.tiles[tile].rule = static_cast<uint8_t>(rule);
-        gather(tile, OPENINGS[rule]);
-        const double excess = tolerance_excess(tile);
-        if (rule + 1 == OPENINGS.size() || excess <= 0.0)
-            break;
-        // A NaN excess leaves no margin: any update recomputes the tile.
-        failed_by = std::min(failed_by, excess > 0.0 ? excess : 0.0);
+    for (size_t rule = first_rule; rule < OPENINGS.size() && !pending_.empty(); ++rule) {
+        for (const size_t tile : pending_)
+            map_.tiles[tile].rule = static_cast<uint8_t>(rule);
+        gather(OPENINGS[rule]);
+        std::vector<size_t> failed;
+        for (const size_t tile : pending_) {
+            const double excess = tolerance_excess(tile);
+            if (rule + 1 == OPENINGS.size() || excess <= 0.0) {
+                write_levels(tile);
+                continue;
+            }
+            // A NaN excess leaves no margin: any update recomputes the tile.
+            double& failed_by = map_.tiles[tile].wider_failed_by;
+            failed_by = std::min(failed_by, excess > 0.0 ? excess : 0.0);
+            failed.push_back(tile);
+        }
+        pending_ = std::move(failed);
     }
-    map_.tiles[tile].wider_failed_by = failed_by;
-    write_levels(tile);
+    return (r1 - (row << level)) * (c1 - (column << level));
 }
 
 double SplTileSolver::smallest_power(size_t tile) const {

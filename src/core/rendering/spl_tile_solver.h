@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/rendering/spl_far_term.h"
 #include "core/rendering/spl_map.h"
 #include "core/rendering/spl_source_index.h"
 
@@ -13,21 +14,38 @@ namespace divuzez {
 //
 // Far part. For a speaker p and a sample x of the tile, u = |x - p|^2 lies
 // between the nearest and farthest squared distances a and b between the
-// tile and the speaker's cell (or the speaker itself). On [a, b] the power
-// per unit gain phi(u) is convex (spl_source_index.h), so it lies below the
-// secant through (a, phi(a)) and (b, phi(b)), and by at most
+// speaker's cell (or the speaker itself) and a block of tiles holding the
+// tile (or the tile itself). On [a, b] the power per unit gain phi(u) is
+// convex (spl_source_index.h), so it lies below the secant through
+// (a, phi(a)) and (b, phi(b)), and by at most
 //     e = (b - a) (phi'(b) - phi'(a)) / 4
 // (the gap between the secant and the two end tangents is largest where the
 // tangents cross). The far part uses secant - e / 2, wrong by at most e / 2
 // either way, times the gain. Being linear in u = |x - c|^2 - 2 (x - c).(p - c)
-// + |p - c|^2 about the tile's centre c, a whole cell sums through its gain
-// and the moments of its speakers' positions into a quadratic in x: the cost
-// per tile does not depend on how many speakers a far cell holds. The error
+// + |p - c|^2 about a centre c, a whole cell sums through its gain and the
+// moments of its speakers' positions into a quadratic in x, and a quadratic
+// about a block's centre is the same quadratic about any of its tiles'
+// centres: a term found for a block serves all of its tiles. The error
 // shrinks with the square of the opening.
 //
-// Tolerance. Every sample's error is at most far_half_width, and its near
-// power + far_low is a lower bound of its exact sum, so
-//     far_half_width <= tolerance * (smallest near power + far_low)
+// The cut pairs blocks of tiles with cells of speakers. Blocks form a
+// quadtree over the tile grid on the cells' lattice: a block of level l is
+// 2^l x 2^l tiles, aligned as a cell of level l. Starting from the top, a
+// pair is summed as a whole when the cell lies at least (cell diagonal +
+// block diagonal) / opening away from the block; otherwise the block is split
+// if it is not smaller than the cell (a block of level l has the side of a
+// cell of level l + FINE_LEVELS), else the cell; a tile and a bottom
+// cell that are not far apart sum each speaker by itself when it lies at
+// least tile diagonal / opening away, and exactly at every sample
+// otherwise. Every decision depends only on the pair, so the slot of a
+// speaker at a tile (slot_of) is found by walking the two chains of
+// ancestors, and a block computed at once gives each tile what it would
+// get alone.
+//
+// Tolerance. Every sample's error is at most far_half_width, and both its
+// near power + far_low and its computed power - far_half_width are lower
+// bounds of its exact sum, so
+//     far_half_width <= tolerance * (the larger of the smallest of each)
 // keeps every sample's power within the map's tolerance. A tile that fails is done
 // again with the next, narrower opening, the last of which (0) sums every
 // speaker exactly. Which speakers are summed how at a tile depends only on
@@ -35,21 +53,34 @@ namespace divuzez {
 // an update by one speaker agree (spl_map_update.h).
 class SplTileSolver {
 public:
-    // Tiles are about TILE_FT on a side (whole samples, 2 to 12 of them). The
-    // speakers within two tile diagonals are summed at every sample, the
-    // rest per tile: smaller tiles make the first cheaper and the second
-    // dearer, and this side balances them on ceiling-speaker layouts.
+    // Tiles are about TILE_FT on a side (whole samples, MIN_TILE_SAMPLES to
+    // MAX_TILE_SAMPLES of them). The speakers within a few tile diagonals are
+    // summed at every sample, the rest per block: smaller tiles make the
+    // first cheaper and the second dearer, and this side balances them on
+    // ceiling-speaker layouts. On coarse grids a tile of fewer samples
+    // leaves so little power exact that its far part needs narrow openings.
     static constexpr double TILE_FT = 12.0;
+    static constexpr double MIN_TILE_SAMPLES = 5.0;
+    static constexpr double MAX_TILE_SAMPLES = 12.0;
     static size_t tile_samples(double resolution_ft);
+    // A full computation takes blocks of this level (2^level tiles a side)
+    // one at a time: far terms of the block and its parts are shared by its
+    // tiles.
+    static constexpr int WORK_LEVEL = 3;
+    // The speaker quadtree's cells go this many levels below a tile, so that
+    // near a tile the speakers are summed in small cells (their terms shared
+    // by every tile of the same shape of pair) rather than one by one.
+    static constexpr int FINE_LEVELS = 2;
     // Openings of the cut by rule: the widest keeps the far part cheap, the
     // tolerance check decides whether a tile may use it.
-    static constexpr std::array<double, 6> OPENINGS{0.5, 0.4, 0.3, 0.2, 0.1, 0.0};
+    static constexpr std::array<double, 7> OPENINGS{0.5, 0.4, 0.3, 0.2, 0.15, 0.1, 0.0};
 
     SplTileSolver(const SplScene& scene, const SplSourceIndex& index, SplMap& map);
 
     size_t tile_count() const { return tile_columns_ * tile_rows_; }
     SplBox tile_box(size_t tile) const;
-    double tile_diagonal() const { return tile_diagonal_; }
+    // The blocks a full computation takes one at a time.
+    size_t work_count() const;
     bool tile_has_inside(size_t tile) const;
     // The samples of a tile: their index into the map and their offset from
     // the tile's centre.
@@ -69,6 +100,12 @@ public:
     // Computes a tile from scratch (its samples' near power, its far part,
     // its rule and its levels).
     void solve(size_t tile);
+    // Computes every tile of a work block so, each exactly as solve() would;
+    // returns how many tiles it holds.
+    size_t solve_work(size_t work);
+    // The slot the cut gives a speaker at a tile: the same answer as the
+    // walk of a full computation, whatever the other speakers.
+    SplSlot slot_of(const SplPreparedSource& source, size_t tile, double opening) const;
     // Whether a tile's stored sums meet the tolerance, and by how much power
     // its far half-width exceeds what the tolerance allows (0 or less: met).
     bool within_tolerance(size_t tile) const;
@@ -93,8 +130,21 @@ public:
                         double lost_share);
 
 private:
-    void gather(size_t tile, double opening);
-    void visit(uint32_t cell, const SplBox& tile, double opening, SplTileState& state);
+    struct Block {
+        int level = 0;
+        size_t column = 0;
+        size_t row = 0;
+        SplBox box;
+        double diagonal = 0.0;
+    };
+    Block block(int level, size_t column, size_t row) const;
+    // Sums the far part and near power of the pending tiles of the root
+    // block with one opening.
+    void gather(double opening);
+    void visit(const Block& block, uint32_t cell, double opening);
+    SplTileState& far_of(const Block& block);
+    size_t local(int level, size_t column, size_t row) const;
+    size_t solve_root(int level, size_t column, size_t row);
 
     const SplScene& scene_;
     const SplSourceIndex& index_;
@@ -102,8 +152,20 @@ private:
     size_t tile_samples_ = 0;
     size_t tile_columns_ = 0;
     size_t tile_rows_ = 0;
-    double tile_diagonal_ = 0.0;
-    std::vector<const SplPreparedSource*> near_;
+    double cell_ft_ = 0.0;
+    int top_level_ = 0;
+    int work_level_ = 0;
+    // The block being computed and the state of its parts: per level its
+    // far terms and how many pending tiles each block holds (one entry
+    // above the root's level), per tile the speakers it sums exactly.
+    int root_level_ = 0;
+    size_t root_column_ = 0;
+    size_t root_row_ = 0;
+    std::vector<size_t> pending_;
+    std::vector<std::vector<SplTileState>> far_;
+    std::vector<std::vector<uint32_t>> pending_count_;
+    std::vector<std::vector<const SplPreparedSource*>> near_;
+    SplFarTermCache terms_;
 };
 
 } // namespace divuzez

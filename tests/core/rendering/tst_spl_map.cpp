@@ -1,4 +1,5 @@
 #include "../bench/spl_fixture.h"
+#include "core/rendering/spl_far_term.h"
 #include "core/rendering/spl_figures.h"
 #include "core/rendering/spl_image.h"
 #include "core/rendering/spl_map.h"
@@ -426,7 +427,8 @@ private slots:
     // The far part of the map rests on this: a speaker's power per unit gain
     // is convex in the squared distance u beyond the 0.1 m floor, so between
     // any a <= u <= b it lies under the secant and above it less
-    // (b - a) (phi'(b) - phi'(a)) / 4.
+    // (b - a) (phi'(b) - phi'(a)) / 4; the far term (with the middle's
+    // tangent too) is within its half-width of it.
     void far_bound_holds_for_every_speaker_data() {
         QTest::addColumn<SplScene>("scene");
         const ZoneRecord room = zone_ft({{0, 0}, {60, 0}, {60, 60}, {0, 60}});
@@ -462,6 +464,10 @@ private slots:
                 const double slack = 1e-12 * at_a.power;
                 QVERIFY(phi <= secant + slack);
                 QVERIFY(phi >= secant - error - slack);
+                // The far term the map sums is within its half-width.
+                const SplFarTerm term = spl_far_term(group, a, b);
+                QVERIFY(std::abs(phi - (term.offset + term.slope * u)) <= term.half_width + slack);
+                QVERIFY(term.half_width <= 0.5 * error + slack);
             }
             // And the power is the model's level.
             const double r = 3.0 + static_cast<double>(k % 40);
