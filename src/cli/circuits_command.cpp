@@ -6,7 +6,6 @@
 #include "core/circuits/circuit_figures.h"
 #include "core/document/design_document.h"
 #include "core/geometry/scale_manager.h"
-#include "core/persistence/project_import_check.h"
 #include "core/plotter/speaker_data_manager.h"
 #include "core/support/json_io.h"
 
@@ -135,11 +134,8 @@ int run(const QStringList& args) {
     const CircuitsOptions options = parse_options(args);
     ProjectSource source = open_project(options.project);
     Storage& storage = *source.storage;
-    if (options.write) {
-        if (const std::optional<QString> problem =
-                project_import_problem(source.document.to_json()))
-            throw CommandError{EXIT_USAGE, *problem + "; the project is not written"};
-    }
+    if (options.write)
+        check_library_write(source);
     ScaleManager scale;
     scale.set_scale_factor_without_callback(source.scale_factor);
     if ((options.taps || options.assign) && scale.get_scale_factor() == ScaleManager::DEFAULT_SCALE)

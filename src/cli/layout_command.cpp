@@ -3,8 +3,6 @@
 
 #include "core/acoustics/speaker_profile_manager.h"
 #include "core/geometry/scale_manager.h"
-#include "core/persistence/project_import_check.h"
-#include "core/persistence/project_lock.h"
 #include "core/persistence/storage.h"
 #include "core/plotter/acoustic_grid_manager.h"
 #include "core/plotter/auto_layout_manager.h"
@@ -189,52 +187,6 @@ Json replaced_layout(const ProjectDocument& document, const ZoneRecord& zone,
     return speaker_layout::for_document(speakers.get_layout_data());
 }
 
-// A project file given by path whose id is that of another project in the
-// library (another name or creation time) would replace that project when it
-// is written; the same project (a copy of its file) may be written back.
-void refuse_foreign_id(const ProjectSource& source) {
-    const ProjectDocument& document = source.document;
-    const std::optional<QString> stored_path = source.storage->project_file_path(document.id());
-    if (!stored_path || !QFileInfo::exists(*stored_path) ||
-        QFileInfo(*stored_path).canonicalFilePath() == QFileInfo(source.path).canonicalFilePath())
-        return;
-    QString error;
-    const std::optional<ProjectDocument> stored =
-        source.storage->load_project_file(*stored_path, &error);
-    QString other;
-    if (!stored)
-        other = QString("its file cannot be read: %1").arg(error);
-    else if (stored->value("name") != document.value("name") ||
-             stored->value("created_at") != document.value("created_at"))
-        other = QString("'%1', created %2")
-                    .arg(stored->name(), format::value_text(stored->value("created_at")));
-    else
-        return;
-    throw CommandError{EXIT_USAGE,
-                       QString("the id %1 of %2 belongs to another project of the library (%3); "
-                               "nothing was written. Add --new-id to write it into the library "
-                               "under a new id")
-                           .arg(document.id_text(), source.path, other)};
-}
-
-// A window editing the project would overwrite the written layout with its
-// next save, or have the user choose between the two: writing under it needs
-// the user's explicit --force.
-void refuse_if_open_in_a_window(const Storage& storage, const ProjectDocument& document,
-                                const LayoutOptions& options) {
-    if (options.force)
-        return;
-    const std::optional<QString> library_file = storage.project_file_path(document.id());
-    if (!library_file)
-        return;
-    if (const std::optional<LockOwner> owner = ProjectLock::holder(*library_file)) {
-        throw CommandError{EXIT_USAGE, QString("project %1 is open in a window (%2); close it "
-                                               "there first, or give --force to write anyway; "
-                                               "the project is not written")
-                                           .arg(document.id_text(), owner->describe())};
-    }
-}
-
 int run(const QStringList& args) {
     if (print_help_if_asked(args, HELP))
         return EXIT_OK;
@@ -249,13 +201,7 @@ int run(const QStringList& args) {
     if (options.write) {
         if (options.new_id)
             document.set("id", storage.new_project_id());
-        else
-            refuse_foreign_id(source);
-        // The document is written back into the library, where the
-        // application must be able to open it under a safe file name.
-        if (const std::optional<QString> problem = project_import_problem(document.to_json()))
-            throw CommandError{EXIT_USAGE, *problem + "; the project is not written"};
-        refuse_if_open_in_a_window(storage, document, options);
+        check_library_write(source, {options.new_id, options.force, true});
     }
     const SpeakerProfile profile = load_profile(storage, options);
 

@@ -6,7 +6,6 @@
 #include "core/floorplan/drawing_rooms.h"
 #include "core/floorplan/floor_plan.h"
 #include "core/geometry/scale_manager.h"
-#include "core/persistence/project_import_check.h"
 #include "core/persistence/storage.h"
 #include "core/support/json_io.h"
 
@@ -86,10 +85,8 @@ int run(const QStringList& args) {
     ProjectSource source = open_project(options.project);
     Storage& storage = *source.storage;
     ProjectDocument& document = source.document;
-    if (options.write) {
-        if (const std::optional<QString> problem = project_import_problem(document.to_json()))
-            throw CommandError{EXIT_USAGE, *problem + "; the project is not written"};
-    }
+    if (options.write)
+        check_library_write(source);
 
     FloorPlan::Loaded loaded = FloorPlan::load(options.drawing);
     if (!loaded.plan)

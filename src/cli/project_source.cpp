@@ -2,7 +2,10 @@
 
 #include "cli/commands.h"
 #include "core/geometry/scale_manager.h"
+#include "core/persistence/project_import_check.h"
+#include "core/persistence/project_lock.h"
 #include "core/persistence/project_scale.h"
+#include "core/support/formatting.h"
 #include "core/support/logger.h"
 
 #include <QDir>
@@ -85,7 +88,57 @@ bool is_inside(const QString& path, const QString& folder) {
     return !root.isEmpty() && (path == root || path.startsWith(root + '/'));
 }
 
+void refuse_foreign_id(const ProjectSource& source, const LibraryWrite& write) {
+    const ProjectDocument& document = source.document;
+    const std::optional<QString> stored_path = source.storage->project_file_path(document.id());
+    if (!stored_path || !QFileInfo::exists(*stored_path) ||
+        QFileInfo(*stored_path).canonicalFilePath() == QFileInfo(source.path).canonicalFilePath())
+        return;
+    QString error;
+    const std::optional<ProjectDocument> stored =
+        source.storage->load_project_file(*stored_path, &error);
+    QString other;
+    if (!stored)
+        other = QString("its file cannot be read: %1").arg(error);
+    else if (stored->value("name") != document.value("name") ||
+             stored->value("created_at") != document.value("created_at"))
+        other = QString("'%1', created %2")
+                    .arg(stored->name(), format::value_text(stored->value("created_at")));
+    else
+        return;
+    QString message = QString("the id %1 of %2 belongs to another project of the library (%3); "
+                              "nothing was written")
+                          .arg(document.id_text(), source.path, other);
+    if (write.offers_overrides)
+        message += ". Add --new-id to write it into the library under a new id";
+    throw CommandError{EXIT_USAGE, message};
+}
+
+void refuse_if_open_in_a_window(const ProjectSource& source, const LibraryWrite& write) {
+    if (write.force)
+        return;
+    const ProjectDocument& document = source.document;
+    const std::optional<QString> library_file = source.storage->project_file_path(document.id());
+    if (!library_file)
+        return;
+    if (const std::optional<LockOwner> owner = ProjectLock::holder(*library_file)) {
+        QString message = QString("project %1 is open in a window (%2); close it there first")
+                              .arg(document.id_text(), owner->describe());
+        if (write.offers_overrides)
+            message += ", or give --force to write anyway";
+        throw CommandError{EXIT_USAGE, message + "; the project is not written"};
+    }
+}
+
 } // namespace
+
+void check_library_write(const ProjectSource& source, const LibraryWrite& write) {
+    if (!write.new_id)
+        refuse_foreign_id(source, write);
+    if (const std::optional<QString> problem = project_import_problem(source.document.to_json()))
+        throw CommandError{EXIT_USAGE, *problem + "; the project is not written"};
+    refuse_if_open_in_a_window(source, write);
+}
 
 void check_output_path(const QString& path, const QString& option, const ProjectSource& source) {
     const auto refuse = [&](const QString& why) {

@@ -26,6 +26,24 @@ struct ProjectSource {
 // one-line reason when either fails.
 ProjectSource open_project(const QString& project);
 
+// How a command that writes its project back into the library may go past
+// check_library_write.
+struct LibraryWrite {
+    // The command gave the project a new id, so it cannot replace another.
+    bool new_id = false;
+    // Write even while a window has the project open (--force).
+    bool force = false;
+    // The command offers --new-id and --force, so its refusals name them.
+    bool offers_overrides = false;
+};
+
+// Refuses, with CommandError(EXIT_USAGE), to write the project back into the
+// library when the application could not open it there under a safe file
+// name, when a project file given by path carries the id of another project
+// of the library (another name or creation time), or when a window is
+// editing it: the window would overwrite the change with its next save.
+void check_library_write(const ProjectSource& source, const LibraryWrite& write = {});
+
 // Refuses, with CommandError(EXIT_USAGE), an output path given with `option`
 // that names no file (a folder, or a path ending in a separator), that is the
 // project file being read, or that lies inside the project library (projects
