@@ -141,7 +141,7 @@ void MainWindow::connect_reports() {
                                     if (page == nullptr)
                                         return std::nullopt;
                                     return zones_data_for_report(
-                                        page->zones_view()->to_json(),
+                                        page->zones_view()->get_zones_data(),
                                         project_manager_->get_scale_manager().get_scale_factor());
                                 },
                                 [this]() -> std::optional<Json> {

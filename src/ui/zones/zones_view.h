@@ -53,7 +53,6 @@ public:
     void ensure_zone_visible(int index);
     // A report copy of the section: areas recomputed and names filled in.
     ZonesData get_zones_data() const;
-    ZonesData to_json() const { return get_zones_data(); }
     // Shows the open design: its floor plan, no selection.
     bool show_design();
 

@@ -559,7 +559,7 @@ void TestZonesTab::window_and_command_line_report_the_same_areas() {
 
     // As the window's report menu gathers it.
     const Json window_zones = zones_data_for_report(
-        f.view().to_json(), f.manager->get_scale_manager().get_scale_factor());
+        f.view().get_zones_data(), f.manager->get_scale_manager().get_scale_factor());
     const QString window_path = dir.filePath(QStringLiteral("window.txt"));
     QVERIFY(ReportGenerator()
                 .generate_project_report(f.manager->get_current_project_data()->to_json(),
