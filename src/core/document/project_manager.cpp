@@ -61,7 +61,7 @@ ProjectManager::~ProjectManager() {
 
 ScaleManager& ProjectManager::get_scale_manager() {
     if (!scale_manager_)
-        scale_manager_ = std::make_unique<ScaleManager>([this] { _on_scale_changed(); });
+        scale_manager_ = std::make_unique<ScaleManager>([this] { on_scale_changed(); });
     return *scale_manager_;
 }
 
@@ -414,7 +414,7 @@ bool ProjectManager::restore_backup(const QString& backup_path) {
     }
 }
 
-void ProjectManager::_on_scale_changed() {
+void ProjectManager::on_scale_changed() {
     if (updating_)
         return;
     // The user changed the scale: one undoable step that also recomputes

@@ -153,7 +153,7 @@ signals:
 private:
     class UpdateGuard;
 
-    void _on_scale_changed();
+    void on_scale_changed();
     // Opens the design of the current document with its floor plan decoded;
     // `reuse_plan` keeps the plan shown already when the document still
     // names the same file (a section of the open project was replaced).

@@ -192,7 +192,7 @@ bool Storage::save_settings(const Json& settings, QString* error) const {
     }
     Json data = settings;
     data["app_version"] = VERSION;
-    const FileWriteResult written = _atomic_write_json(settings_file_, data);
+    const FileWriteResult written = atomic_write_json(settings_file_, data);
     if (!written && error)
         *error = written.message();
     return written.ok();
@@ -296,8 +296,8 @@ bool Storage::save_project(ProjectDocument& project_data, QString* error) const 
 
         const QString stem = *project_id_stem(project_data.id());
         if (QFileInfo::exists(*path))
-            _create_backup(stem); // a failed backup does not stop the save
-        const FileWriteResult written = _atomic_write_text(*path, project_data.dump_text());
+            create_backup(stem); // a failed backup does not stop the save
+        const FileWriteResult written = atomic_write_text(*path, project_data.dump_text());
         if (!written)
             return refuse(written.message());
         ProjectIndex(projects_dir_, project_index_file(), log_)
@@ -323,7 +323,7 @@ bool Storage::delete_project(const Json& project_id) const {
     try {
         const QString stem = *project_id_stem(project_id);
         // Without a backup the deletion could not be undone: keep the file.
-        if (!_create_backup(stem)) {
+        if (!create_backup(stem)) {
             LOG_ERROR(log_, "Project not deleted because no backup could be made: {}", stem);
             return false;
         }
@@ -474,12 +474,12 @@ std::optional<ProjectDocument> Storage::restore_backup(const QString& backup_pat
     return restored;
 }
 
-FileWriteResult Storage::_atomic_write_json(const QString& file_path, const Json& data) const {
-    return _atomic_write_text(file_path, json_io::dump(data));
+FileWriteResult Storage::atomic_write_json(const QString& file_path, const Json& data) const {
+    return atomic_write_text(file_path, json_io::dump(data));
 }
 
-FileWriteResult Storage::_atomic_write_text(const QString& file_path,
-                                            const std::string& text) const {
+FileWriteResult Storage::atomic_write_text(const QString& file_path,
+                                           const std::string& text) const {
     const FileWriteResult written = json_io::write_text_atomic(file_path, text);
     if (written)
         LOG_DEBUG(log_, "Atomic write completed: {}", file_path);
@@ -488,7 +488,7 @@ FileWriteResult Storage::_atomic_write_text(const QString& file_path,
     return written;
 }
 
-bool Storage::_create_backup(const QString& id_stem) const {
+bool Storage::create_backup(const QString& id_stem) const {
     const QString source = projects_dir_ + "/" + id_stem + ".json";
     if (!QFileInfo::exists(source)) {
         LOG_WARNING(log_, "No project file to back up: {}", source);
@@ -508,7 +508,7 @@ bool Storage::_create_backup(const QString& id_stem) const {
             LOG_ERROR(log_, "Error creating backup of {}: {}", source, error);
             return false;
         }
-        _cleanup_old_backups(id_stem, MAX_BACKUPS_PER_PROJECT - 1);
+        cleanup_old_backups(id_stem, MAX_BACKUPS_PER_PROJECT - 1);
         QFile part(part_path);
         if (!part.rename(backup_path)) {
             LOG_ERROR(log_, "Error creating backup of {}: {}", source, part.errorString());
@@ -543,7 +543,7 @@ QString Storage::next_backup_path(const QString& id_stem) const {
     return highest == 0 ? base + ".json" : QStringLiteral("%1_%2.json").arg(base).arg(highest + 1);
 }
 
-void Storage::_cleanup_old_backups(const QString& id_stem, int keep) const {
+void Storage::cleanup_old_backups(const QString& id_stem, int keep) const {
     try {
         const std::vector<BackupInfo> backups = list_backups(id_stem);
         for (size_t i = static_cast<size_t>(keep); i < backups.size(); ++i) {

@@ -127,14 +127,14 @@ public:
     std::optional<ProjectDocument> restore_backup(const QString& backup_path) const;
 
 private:
-    FileWriteResult _atomic_write_json(const QString& file_path, const Json& data) const;
-    FileWriteResult _atomic_write_text(const QString& file_path, const std::string& text) const;
+    FileWriteResult atomic_write_json(const QString& file_path, const Json& data) const;
+    FileWriteResult atomic_write_text(const QString& file_path, const std::string& text) const;
     // Moves an existing settings file that does not hold a JSON object aside;
     // false when it is unreadable and cannot be moved.
     bool keep_unreadable_settings() const;
-    bool _create_backup(const QString& id_stem) const;
+    bool create_backup(const QString& id_stem) const;
     // Removes all but the `keep` newest backups of a project.
-    void _cleanup_old_backups(const QString& id_stem, int keep) const;
+    void cleanup_old_backups(const QString& id_stem, int keep) const;
     QString next_backup_path(const QString& id_stem) const;
     std::vector<BackupInfo> list_backups(const QString& id_stem) const;
     Json default_settings() const;
