@@ -56,7 +56,8 @@ struct BusyZone {
 void BM_SpeakerViewPaint(benchmark::State& state) {
     BusyZone busy(static_cast<int>(state.range(0)));
     busy.view->set_measurements_visible(state.range(1) & 1);
-    busy.view->set_viz_mode(state.range(1) & 2 ? SpeakerView::VIZ_CIRCLES : QString());
+    busy.view->set_viz_mode(state.range(1) & 2 ? CoverageDisplay::Circles
+                                               : CoverageDisplay::Hidden);
     QImage frame(FRAME, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state)
         busy.paint(frame);
@@ -73,7 +74,7 @@ BENCHMARK(BM_SpeakerViewPaint)
 void BM_SpeakerViewPaintHeatmapCached(benchmark::State& state) {
     BusyZone busy(static_cast<int>(state.range(0)));
     busy.view->set_measurements_visible(true);
-    busy.view->set_viz_mode(SpeakerView::VIZ_HEATMAP);
+    busy.view->set_viz_mode(CoverageDisplay::Heatmap);
     QImage frame(FRAME, QImage::Format_ARGB32_Premultiplied);
     busy.paint(frame); // computes the heatmap once
     for (auto _ : state)

@@ -5,6 +5,7 @@
 #include "core/geometry/scale_manager.h"
 #include "core/reports/pdf_printer_process.h"
 #include "core/reports/report_generator.h"
+#include "core/reports/report_type.h"
 #include "core/reports/report_validator.h"
 #include "core/reports/report_zones_data.h"
 #include "core/reports/visual_report_formatter.h"
@@ -51,15 +52,11 @@ const char* const REPORT_HELP =
 
 struct Options {
     QString project;
-    QString type;
+    ReportType type = ReportType::Project;
     QString output;
     bool visual = false;
     bool help = false;
 };
-
-// The report kinds by their --type names.
-const QStringList TYPES{QStringLiteral("project"), QStringLiteral("speaker"),
-                        QStringLiteral("material")};
 
 void print_line(FILE* stream, const QString& text) {
     std::fputs((text + '\n').toUtf8().constData(), stream);
@@ -97,14 +94,16 @@ std::optional<Options> parse_options(const QStringList& args, bool wants_output,
         return std::nullopt;
     }
     options.project = positional.first();
-    options.type = parser.value(type);
-    if (!TYPES.contains(options.type)) {
-        *error = options.type.isEmpty()
+    const QString type_name = parser.value(type);
+    const std::optional<ReportType> report_type = report_type_from_name(type_name);
+    if (!report_type) {
+        *error = type_name.isEmpty()
                      ? QStringLiteral("missing --type (project, speaker or material)")
                      : QStringLiteral("unknown report type '%1' (project, speaker or material)")
-                           .arg(options.type);
+                           .arg(type_name);
         return std::nullopt;
     }
+    options.type = *report_type;
     options.output = parser.value(output);
     options.visual = parser.isSet(visual);
     if (options.visual &&
@@ -163,14 +162,18 @@ std::shared_ptr<const FloorPlan> read_floor_plan(const ProjectSource& source,
     return DesignDocument::with_stored_layers(std::move(loaded.plan), source.document);
 }
 
-ReportValidation validate(const QString& type, const ReportInputs& inputs) {
+ReportValidation validate(ReportType type, const ReportInputs& inputs) {
     const ReportValidator validator;
-    if (type == QLatin1String("project"))
+    switch (type) {
+    case ReportType::Project:
         return validator.validate_project_report_data(inputs.project_data, inputs.zones_data);
-    if (type == QLatin1String("speaker"))
+    case ReportType::Speaker:
         return validator.validate_speaker_report_data(inputs.project_data, inputs.zones_data,
                                                       inputs.speaker_layout);
-    return validator.validate_material_list_data(inputs.zones_data);
+    case ReportType::Material:
+        return validator.validate_material_list_data(inputs.zones_data);
+    }
+    return {};
 }
 
 void print_findings(FILE* stream, const ReportValidation& findings) {
@@ -187,9 +190,8 @@ int write_report(const Options& options, const ProjectSource& source) {
     const ReportValidation findings = validate(options.type, inputs);
     print_findings(stderr, findings);
     if (findings.has_errors()) {
-        print_line(
-            stderr,
-            QStringLiteral("divuzez-cli report: the %1 report was not written").arg(options.type));
+        print_line(stderr, QStringLiteral("divuzez-cli report: the %1 report was not written")
+                               .arg(report_type_name(options.type)));
         return EXIT_FAILED;
     }
 
@@ -203,15 +205,20 @@ int write_report(const Options& options, const ProjectSource& source) {
             ReportPictureSource{&scale, [&floor_plan] { return floor_plan.get(); }}));
     }
     ReportGenerationResult result;
-    if (options.type == QLatin1String("project"))
+    switch (options.type) {
+    case ReportType::Project:
         result = generator.generate_project_report(inputs.project_data, inputs.zones_data,
                                                    options.output);
-    else if (options.type == QLatin1String("speaker"))
+        break;
+    case ReportType::Speaker:
         result = generator.generate_speaker_report(inputs.project_data, inputs.speaker_layout,
                                                    inputs.zones_data, options.output);
-    else
+        break;
+    case ReportType::Material:
         result = generator.generate_material_list(inputs.zones_data, options.output,
                                                   inputs.project_data, inputs.speaker_layout);
+        break;
+    }
 
     if (!result.success) {
         print_line(stderr, QStringLiteral("divuzez-cli report: %1")

@@ -37,6 +37,13 @@ QString extension_of(const QString& path) {
     return dot >= start ? name.mid(dot) : QString();
 }
 
+// A report the batch cannot make: an unknown type name, or a speaker report
+// without speakers.
+ReportGenerationResult unknown_report(const QString& type_name) {
+    return ReportGenerationResult::failed(
+        QStringLiteral("Unknown report type or missing data: %1").arg(type_name));
+}
+
 } // namespace
 
 ReportGenerator::ReportGenerator(const Storage* storage, const PdfFormatterFactory& pdf_factory)
@@ -148,15 +155,17 @@ std::optional<QString> ReportGenerator::choose_file(const Json& project_data,
     return chosen;
 }
 
-std::optional<QString> ReportGenerator::choose_report_file(const QString& report_type,
+std::optional<QString> ReportGenerator::choose_report_file(ReportType report_type,
                                                            const Json& project_data) const {
-    if (report_type == QLatin1String("project"))
+    switch (report_type) {
+    case ReportType::Project:
         return choose_file(project_data, QStringLiteral("Project_Report"), QStringLiteral(".html"));
-    if (report_type == QLatin1String("speaker"))
+    case ReportType::Speaker:
         return choose_file(project_data, QStringLiteral("Speaker_Report"), QStringLiteral(".html"));
-    // The material list is named after no project.
-    if (report_type == QLatin1String("material"))
+    case ReportType::Material:
+        // The material list is named after no project.
         return choose_file(Json::object(), QStringLiteral("Material_List"), QStringLiteral(".csv"));
+    }
     return std::nullopt;
 }
 
@@ -213,7 +222,7 @@ ReportGenerator::generate_project_report(const Json& project_data, const Json& z
                                          const std::optional<QString>& file_path) {
     return guarded("project report", [&] {
         const auto path =
-            file_path ? file_path : choose_report_file(QStringLiteral("project"), project_data);
+            file_path ? file_path : choose_report_file(ReportType::Project, project_data);
         if (!path)
             return ReportGenerationResult::failed(QStringLiteral("No file path selected"));
         ReportData data;
@@ -229,7 +238,7 @@ ReportGenerator::generate_speaker_report(const Json& project_data, const Json& s
                                          const std::optional<QString>& file_path) {
     return guarded("speaker report", [&] {
         const auto path =
-            file_path ? file_path : choose_report_file(QStringLiteral("speaker"), project_data);
+            file_path ? file_path : choose_report_file(ReportType::Speaker, project_data);
         if (!path)
             return ReportGenerationResult::failed(QStringLiteral("No file path selected"));
         const auto stored = [&](std::string_view key) {
@@ -256,7 +265,7 @@ ReportGenerator::generate_material_list(const Json& zones_data,
     return guarded("material list", [&] {
         const Json no_project = Json::object();
         const auto path =
-            file_path ? file_path : choose_report_file(QStringLiteral("material"), no_project);
+            file_path ? file_path : choose_report_file(ReportType::Material, no_project);
         if (!path)
             return ReportGenerationResult::failed(QStringLiteral("No file path selected"));
         ReportData data;
@@ -272,22 +281,25 @@ ReportGenerator::generate_material_list(const Json& zones_data,
 }
 
 ReportGenerationResult
-ReportGenerator::generate_report_of_type(const QString& report_type, const Json& project_data,
+ReportGenerator::generate_report_of_type(ReportType report_type, const Json& project_data,
                                          const Json& zones_data, const Json& speaker_layout,
                                          const std::optional<QString>& file_path) {
     const bool has_layout = speaker_layout.is_object() && !speaker_layout.empty();
     try {
-        if (report_type == QLatin1String("project"))
+        switch (report_type) {
+        case ReportType::Project:
             return generate_project_report(project_data, zones_data, file_path);
-        if (report_type == QLatin1String("speaker") && has_layout)
+        case ReportType::Speaker:
+            if (!has_layout)
+                return unknown_report(report_type_name(report_type));
             return generate_speaker_report(project_data, speaker_layout, zones_data, file_path);
-        if (report_type == QLatin1String("material"))
+        case ReportType::Material:
             return generate_material_list(zones_data, file_path, project_data, speaker_layout);
-        return ReportGenerationResult::failed(
-            QStringLiteral("Unknown report type or missing data: %1").arg(report_type));
+        }
+        return unknown_report(report_type_name(report_type));
     } catch (const std::exception& e) {
-        return ReportGenerationResult::failed(
-            QStringLiteral("Error generating %1 report: %2").arg(report_type, e.what()));
+        return ReportGenerationResult::failed(QStringLiteral("Error generating %1 report: %2")
+                                                  .arg(report_type_name(report_type), e.what()));
     }
 }
 
@@ -297,8 +309,12 @@ BatchReportResult ReportGenerator::generate_batch_reports(const QStringList& rep
                                                           const Json& speaker_layout) {
     BatchReportResult batch;
     batch.total_requested = static_cast<int>(report_types.size());
-    for (const QString& type : report_types)
-        batch.record(type, generate_report_of_type(type, project_data, zones_data, speaker_layout));
+    for (const QString& name : report_types) {
+        const std::optional<ReportType> type = report_type_from_name(name);
+        batch.record(name,
+                     type ? generate_report_of_type(*type, project_data, zones_data, speaker_layout)
+                          : unknown_report(name));
+    }
     return batch;
 }
 

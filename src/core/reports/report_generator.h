@@ -6,6 +6,7 @@
 #include "core/reports/report_config.h"
 #include "core/reports/report_data.h"
 #include "core/reports/report_generation_result.h"
+#include "core/reports/report_type.h"
 #include "core/reports/text_report_formatter.h"
 #include "core/support/logger.h"
 
@@ -69,19 +70,18 @@ public:
                                                   const std::optional<QString>& file_path = {},
                                                   const Json& project_data = Json::object(),
                                                   const Json& speaker_layout = nullptr);
-    // One report by type ("project", "speaker", "material"); without a path
-    // the user is asked for one. An unknown type, or "speaker" without
-    // speakers, fails.
-    ReportGenerationResult generate_report_of_type(const QString& report_type,
-                                                   const Json& project_data, const Json& zones_data,
+    // One report by type; without a path the user is asked for one. A
+    // speaker report without speakers fails.
+    ReportGenerationResult generate_report_of_type(ReportType report_type, const Json& project_data,
+                                                   const Json& zones_data,
                                                    const Json& speaker_layout,
                                                    const std::optional<QString>& file_path = {});
     // Asks for the target file of one report type, as that report would;
-    // nothing when the user cancels or the type is unknown.
-    std::optional<QString> choose_report_file(const QString& report_type,
+    // nothing when the user cancels.
+    std::optional<QString> choose_report_file(ReportType report_type,
                                               const Json& project_data) const;
-    // Report types "project", "speaker" and "material", each asking for its
-    // own file, in the given order.
+    // Report types by name ("project", "speaker", "material"), each asking
+    // for its own file, in the given order; any other name fails.
     BatchReportResult generate_batch_reports(const QStringList& report_types,
                                              const Json& project_data, const Json& zones_data,
                                              const Json& speaker_layout = nullptr);

@@ -1,6 +1,5 @@
 #include "ui/editor/navigation_bar.h"
 
-#include "ui/editor/editor_tabs.h"
 #include "ui/styles/border_radius.h"
 #include "ui/styles/button_styles.h"
 #include "ui/styles/colors.h"
@@ -79,6 +78,7 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
 
     toggle_group_ = new QButtonGroup(this);
     toggle_group_->setExclusive(true);
+    // In the order of EditorTab: a toggle's id is its tab.
     const QStringList titles = {QStringLiteral("Zones"), QStringLiteral("Speaker Plotter")};
     auto* toggle_layout = new QHBoxLayout();
     toggle_layout->setSpacing(0);
@@ -90,7 +90,7 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
         toggle_group_->addButton(toggle, index);
         toggle_layout->addWidget(toggle);
     }
-    toggle_group_->button(EditorTabs::ZONES_TAB_INDEX)->setChecked(true);
+    toggle_group_->button(int(EditorTab::Zones))->setChecked(true);
     connect(toggle_group_, &QButtonGroup::idClicked, this, &NavigationBar::on_toggle_clicked);
     layout->addLayout(toggle_layout);
     layout->addSpacing(Spacing::BASE);
@@ -112,10 +112,10 @@ void NavigationBar::set_modified(bool modified) {
     modified_dot_->setVisible(modified);
 }
 
-void NavigationBar::set_active_tab(int index) {
-    if (QAbstractButton* toggle = toggle_group_->button(index)) {
+void NavigationBar::set_active_tab(EditorTab tab) {
+    if (QAbstractButton* toggle = toggle_group_->button(int(tab))) {
         toggle->setChecked(true);
-        last_index_ = index;
+        last_tab_ = tab;
     }
 }
 
@@ -127,15 +127,16 @@ bool NavigationBar::is_modified() const {
     return !modified_dot_->isHidden();
 }
 
-int NavigationBar::active_tab() const {
-    return toggle_group_->checkedId();
+EditorTab NavigationBar::active_tab() const {
+    return EditorTab(toggle_group_->checkedId());
 }
 
-void NavigationBar::on_toggle_clicked(int index) {
-    if (index == last_index_) {
+void NavigationBar::on_toggle_clicked(int id) {
+    const auto tab = EditorTab(id);
+    if (tab == last_tab_) {
         return;
     }
-    emit tab_changed(index);
+    emit tab_changed(tab);
 }
 
 } // namespace divuzez

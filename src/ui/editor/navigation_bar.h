@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/editor/editor_tab.h"
+
 #include <QWidget>
 
 class QButtonGroup;
@@ -20,8 +22,8 @@ public:
     // An empty name shows "No Project".
     void set_project_name(const QString& name);
     void set_modified(bool modified);
-    // Checks the toggle of `index` without emitting tab_changed.
-    void set_active_tab(int index);
+    // Checks the toggle of `tab` without emitting tab_changed.
+    void set_active_tab(EditorTab tab);
 
     // The Save button; a page toolbar may move it to its own far end (its
     // click still emits save_requested).
@@ -29,22 +31,22 @@ public:
 
     QString project_name() const;
     bool is_modified() const;
-    int active_tab() const;
+    EditorTab active_tab() const;
 
 signals:
     void back_requested();
     void save_requested();
-    // The user picked the editor tab `index` (never the one already shown).
-    void tab_changed(int index);
+    // The user picked the editor tab `tab` (never the one already shown).
+    void tab_changed(divuzez::EditorTab tab);
 
 private:
-    void on_toggle_clicked(int index);
+    void on_toggle_clicked(int id);
 
     QLabel* name_label_ = nullptr;
     QLabel* modified_dot_ = nullptr;
     QButtonGroup* toggle_group_ = nullptr;
     QPushButton* save_button_ = nullptr;
-    int last_index_ = 0; // the tab last set active, which a click does not re-request
+    EditorTab last_tab_ = EditorTab::Zones; // set active last; a click does not re-request it
 };
 
 } // namespace divuzez

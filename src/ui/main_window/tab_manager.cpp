@@ -3,7 +3,7 @@
 #include "core/document/project_manager.h"
 #include "core/floorplan/background_manager.h"
 #include "core/geometry/scale_manager.h"
-#include "ui/editor/editor_tabs.h"
+#include "ui/editor/editor_tab.h"
 #include "ui/editor/navigation_bar.h"
 #include "ui/main_window/error_wrappers.h"
 #include "ui/main_window/main_window.h"
@@ -104,7 +104,7 @@ QWidget* TabManager::create_editor_page() {
     tab_widget_->addTab(plotter_tab_, QStringLiteral("Speaker Plotter"));
     plotter_tab_->set_save_project([this] { return main_window_.save_current_project(); });
     connect_navigation(plotter_tab_->toolbar());
-    tab_widget_->setCurrentIndex(EditorTabs::ZONES_TAB_INDEX);
+    set_current_tab(EditorTab::Zones);
     tab_changed_connection_ =
         connect(tab_widget_, &QTabWidget::currentChanged, this, &TabManager::on_tab_changed);
     connect_navigation(zones_tab_->toolbar());
@@ -119,7 +119,7 @@ void TabManager::connect_navigation(NavigationBar* toolbar) {
     }
     connect(toolbar, &NavigationBar::back_requested, &main_window_, &MainWindow::back_to_projects);
     connect(toolbar, &NavigationBar::save_requested, &main_window_, &MainWindow::on_save);
-    connect(toolbar, &NavigationBar::tab_changed, tab_widget_, &QTabWidget::setCurrentIndex);
+    connect(toolbar, &NavigationBar::tab_changed, this, &TabManager::set_current_tab);
 }
 
 void TabManager::connect_project_browser() {
@@ -224,13 +224,13 @@ void TabManager::on_tab_changed(int index) {
     }
     tab_changing_ = true;
     try {
-        set_toolbar_active_tab(index);
-        if (index == EditorTabs::PLOTTER_TAB_INDEX &&
-            previous_tab_index_ != EditorTabs::PLOTTER_TAB_INDEX &&
+        const auto tab = EditorTab(index);
+        set_toolbar_active_tab(tab);
+        if (tab == EditorTab::Plotter && previous_tab_ != EditorTab::Plotter &&
             !project_manager_.get_current_project_id().is_null() && plotter_tab_) {
             plotter_tab_->refresh_zones();
         }
-        previous_tab_index_ = index;
+        previous_tab_ = tab;
         if (!project_manager_.get_current_project_id().is_null() &&
             project_manager_.has_unsaved_changes()) {
             main_window_.set_status_text(QString::fromUtf8(Messages::UNSAVED_CHANGES));
@@ -264,9 +264,9 @@ void TabManager::set_toolbar_modified(bool modified) {
     }
 }
 
-void TabManager::set_toolbar_active_tab(int index) {
+void TabManager::set_toolbar_active_tab(EditorTab tab) {
     for (NavigationBar* toolbar : toolbars()) {
-        toolbar->set_active_tab(index);
+        toolbar->set_active_tab(tab);
     }
 }
 
@@ -276,24 +276,25 @@ void TabManager::switch_to_projects_tab() {
 
 void TabManager::switch_to_zones_tab() {
     if (is_editor_visible()) {
-        set_current_tab(EditorTabs::ZONES_TAB_INDEX);
-        set_toolbar_active_tab(EditorTabs::ZONES_TAB_INDEX);
+        set_current_tab(EditorTab::Zones);
+        set_toolbar_active_tab(EditorTab::Zones);
     }
 }
 
 void TabManager::switch_to_plotter_tab() {
     if (is_editor_visible()) {
-        set_current_tab(EditorTabs::PLOTTER_TAB_INDEX);
-        set_toolbar_active_tab(EditorTabs::PLOTTER_TAB_INDEX);
+        set_current_tab(EditorTab::Plotter);
+        set_toolbar_active_tab(EditorTab::Plotter);
     }
 }
 
-int TabManager::get_current_tab_index() const {
-    return tab_widget_ ? tab_widget_->currentIndex() : 0;
+EditorTab TabManager::get_current_tab_index() const {
+    return tab_widget_ ? EditorTab(tab_widget_->currentIndex()) : EditorTab::Zones;
 }
 
-void TabManager::set_current_tab(int index) {
-    if (tab_widget_ && index >= 0 && index < tab_widget_->count()) {
+void TabManager::set_current_tab(EditorTab tab) {
+    const int index = int(tab);
+    if (tab_widget_ && index < tab_widget_->count()) {
         tab_widget_->setCurrentIndex(index);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/support/json_io.h"
 #include "core/support/logger.h"
+#include "ui/editor/editor_tab.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -65,14 +66,14 @@ public:
     // Navigation strip setters acting on both editor toolbars.
     void set_toolbar_project_name(const QString& name);
     void set_toolbar_modified(bool modified);
-    void set_toolbar_active_tab(int index);
+    void set_toolbar_active_tab(EditorTab tab);
 
     void switch_to_projects_tab();
     void switch_to_zones_tab();
     void switch_to_plotter_tab();
-    // The editor's tab index (0 when there is no tab widget).
-    int get_current_tab_index() const;
-    void set_current_tab(int index);
+    // The editor tab shown (Zones when there is no tab widget).
+    EditorTab get_current_tab_index() const;
+    void set_current_tab(EditorTab tab);
 
     // Undoes every connection made by connect_tab_signals.
     void cleanup();
@@ -88,7 +89,7 @@ public:
 
     bool signals_connected() const { return signals_connected_; }
     bool initialization_complete() const { return initialization_complete_; }
-    int previous_tab_index() const { return previous_tab_index_; }
+    EditorTab previous_tab_index() const { return previous_tab_; }
     const QList<SignalConnection>& signal_connections() const { return signal_connections_; }
 
 signals:
@@ -119,7 +120,7 @@ private:
 
     bool editor_build_attempted_ = false;
     bool tab_changing_ = false;
-    int previous_tab_index_ = 0;
+    EditorTab previous_tab_ = EditorTab::Zones;
     bool signals_connected_ = false;
     bool initialization_complete_ = false;
     QList<SignalConnection> signal_connections_;

@@ -196,6 +196,7 @@ QWidget* PlotterTab::build_right_panel() {
     layout->setContentsMargins(12, 12, 12, 12);
     right_panel_ = new QStackedWidget(panel);
 
+    // The pages go in the order of Panel, whose values are their positions.
     auto* prompt = new QLabel(QStringLiteral("Select a zone\nto get started"), right_panel_);
     prompt->setAlignment(Qt::AlignCenter);
     prompt->setStyleSheet(QStringLiteral("color: %1;").arg(Colors::TEXT_MUTED));
@@ -293,8 +294,12 @@ NavigationBar* PlotterTab::toolbar() const {
     return toolbar_->navigation();
 }
 
-int PlotterTab::current_panel() const {
-    return right_panel_->currentIndex();
+PlotterTab::Panel PlotterTab::current_panel() const {
+    return Panel(right_panel_->currentIndex());
+}
+
+void PlotterTab::show_panel(Panel panel) {
+    right_panel_->setCurrentIndex(int(panel));
 }
 
 QString PlotterTab::status_text() const {
@@ -338,7 +343,7 @@ void PlotterTab::set_current_project(const QString& project_id, const QString& p
     speaker_panel_->clear();
     obstruction_panel_->clear();
     document_attached_ = false;
-    right_panel_->setCurrentIndex(PANEL_EMPTY);
+    show_panel(Panel::Empty);
     set_status(project_name.isEmpty()
                    ? QStringLiteral("No project selected")
                    : QStringLiteral("Project: %1").arg(format::isolated(project_name)));
@@ -396,7 +401,7 @@ void PlotterTab::on_zone_selected(const ZoneRecord& zone) {
     try {
         speaker_view_->set_current_zone(zone);
         show_coverage_now();
-        right_panel_->setCurrentIndex(PANEL_ZONE);
+        show_panel(Panel::Zone);
         zone_panel_->show_zone(zone);
         zone_panel_->populate_profiles();
         zone_panel_->update_preview();
@@ -427,7 +432,7 @@ void PlotterTab::on_design_zone_changed(const QString& zone_id) {
 }
 
 void PlotterTab::show_coverage_now() {
-    if (toolbar_->coverage_mode() != SpeakerView::VIZ_CIRCLES)
+    if (toolbar_->coverage_mode() != CoverageDisplay::Circles)
         return; // a map replaces the circles until the user switches back
     speaker_view_->set_show_coverage(true);
     speaker_view_->force_coverage_display();
@@ -435,7 +440,7 @@ void PlotterTab::show_coverage_now() {
 
 void PlotterTab::on_zone_selection_cleared() {
     speaker_view_->clear_zone();
-    right_panel_->setCurrentIndex(PANEL_EMPTY);
+    show_panel(Panel::Empty);
     circuits_->refresh();
     update_summary();
 }
@@ -456,14 +461,14 @@ bool PlotterTab::has_unsaved_changes() const {
 void PlotterTab::on_selection_changed(const QStringList& ids) {
     if (ids.isEmpty()) {
         speaker_panel_->clear();
-        right_panel_->setCurrentIndex(speaker_view_->current_zone() ? PANEL_ZONE : PANEL_EMPTY);
+        show_panel(speaker_view_->current_zone() ? Panel::Zone : Panel::Empty);
     } else if (ids.size() == 1) {
         if (const Json* record = speaker_view_->speaker_data_manager()->get_speaker(ids.first()))
             speaker_panel_->show_speaker_properties(record);
-        right_panel_->setCurrentIndex(PANEL_SPEAKER_SINGLE);
+        show_panel(Panel::SpeakerSingle);
     } else {
         multi_label_->setText(QStringLiteral("%1 speakers selected").arg(ids.size()));
-        right_panel_->setCurrentIndex(PANEL_SPEAKER_MULTI);
+        show_panel(Panel::SpeakerMulti);
     }
 }
 
@@ -480,14 +485,14 @@ void PlotterTab::on_speaker_selected(const QString& id) {
         return;
     }
     speaker_panel_->show_speaker_properties(record);
-    right_panel_->setCurrentIndex(PANEL_SPEAKER_SINGLE);
+    show_panel(Panel::SpeakerSingle);
 }
 
 void PlotterTab::on_obstruction_selected(const QString& id) {
     if (!id.isEmpty()) {
         if (const Json* record = speaker_view_->obstruction_manager()->get_selected_obstruction()) {
             obstruction_panel_->show_obstruction_properties(record);
-            right_panel_->setCurrentIndex(PANEL_OBSTRUCTION);
+            show_panel(Panel::Obstruction);
         }
         return;
     }
@@ -500,12 +505,12 @@ void PlotterTab::show_panel_for_speaker_selection() {
     if (ids.size() == 1) {
         if (const Json* record = speaker_view_->speaker_data_manager()->get_speaker(ids.first()))
             speaker_panel_->show_speaker_properties(record);
-        right_panel_->setCurrentIndex(PANEL_SPEAKER_SINGLE);
+        show_panel(Panel::SpeakerSingle);
     } else if (ids.size() > 1) {
         multi_label_->setText(QStringLiteral("%1 speakers selected").arg(ids.size()));
-        right_panel_->setCurrentIndex(PANEL_SPEAKER_MULTI);
+        show_panel(Panel::SpeakerMulti);
     } else {
-        right_panel_->setCurrentIndex(speaker_view_->current_zone() ? PANEL_ZONE : PANEL_EMPTY);
+        show_panel(speaker_view_->current_zone() ? Panel::Zone : Panel::Empty);
     }
 }
 
@@ -625,10 +630,11 @@ void PlotterTab::on_obstruct_toggled(bool on) {
 
 void PlotterTab::on_coverage_toggled(bool on) {
     // The toggle shows or hides whichever display is chosen beside it.
-    const QString mode = toolbar_->coverage_mode();
-    if (mode != SpeakerView::VIZ_CIRCLES) {
-        speaker_view_->set_viz_mode(on ? mode : QString());
-        show_legend(on ? mode : QString());
+    const CoverageDisplay mode = toolbar_->coverage_mode();
+    if (mode != CoverageDisplay::Circles) {
+        const CoverageDisplay shown = on ? mode : CoverageDisplay::Hidden;
+        speaker_view_->set_viz_mode(shown);
+        show_legend(shown);
         return;
     }
     speaker_view_->set_show_coverage(on);
@@ -637,17 +643,17 @@ void PlotterTab::on_coverage_toggled(bool on) {
                            &SpeakerView::force_coverage_display);
 }
 
-void PlotterTab::on_coverage_mode(const QString& mode) {
+void PlotterTab::on_coverage_mode(CoverageDisplay mode) {
     // Choosing a display also shows it.
     toolbar_->set_show_coverage_checked(true);
     speaker_view_->set_viz_mode(mode);
     show_legend(mode);
 }
 
-void PlotterTab::show_legend(const QString& mode) {
-    heatmap_legend_->setVisible(mode == SpeakerView::VIZ_HEATMAP);
+void PlotterTab::show_legend(CoverageDisplay mode) {
+    heatmap_legend_->setVisible(mode == CoverageDisplay::Heatmap);
     // The sound level key appears with its first map (show_spl_display).
-    if (mode != SpeakerView::VIZ_SPL)
+    if (mode != CoverageDisplay::Spl)
         spl_legend_->hide();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/plotter/coverage_display.h"
 #include "core/support/json_io.h"
 #include "core/support/logger.h"
 #include "core/zones/zone_record.h"
@@ -42,11 +43,9 @@ class PlotterTab : public EditorPage {
     Q_OBJECT
 
 public:
-    static constexpr int PANEL_EMPTY = 0;
-    static constexpr int PANEL_ZONE = 1;
-    static constexpr int PANEL_SPEAKER_SINGLE = 2;
-    static constexpr int PANEL_SPEAKER_MULTI = 3;
-    static constexpr int PANEL_OBSTRUCTION = 4;
+    // The pages of the right-hand panel, in the order they are stacked.
+    enum class Panel { Empty, Zone, SpeakerSingle, SpeakerMulti, Obstruction };
+
     static constexpr int COVERAGE_DISPLAY_DELAY_MS = 100;
     static constexpr int LEFT_PANEL_WIDTH = 215;
     static constexpr int RIGHT_PANEL_WIDTH = 280;
@@ -67,7 +66,7 @@ public:
     SpeakerProfileUIManager* speaker_profile_ui_manager() const { return profile_ui_manager_; }
     ReportMenuHelper* report_helper() const { return report_helper_; }
     QString current_project_id() const { return current_project_id_; }
-    int current_panel() const;
+    Panel current_panel() const;
     QString status_text() const;
     QString summary_text() const;
     QString multi_selection_text() const;
@@ -95,6 +94,7 @@ private:
     // The view card above the speaker-line strip.
     QWidget* build_center_column();
     QWidget* build_right_panel();
+    void show_panel(Panel panel);
     QWidget* build_multi_selection_page();
     void connect_components();
 
@@ -118,9 +118,9 @@ private:
     void clear_speakers();
     void on_obstruct_toggled(bool on);
     void on_coverage_toggled(bool on);
-    void on_coverage_mode(const QString& mode);
+    void on_coverage_mode(CoverageDisplay mode);
     // The key of a display mode; the others are hidden.
-    void show_legend(const QString& mode);
+    void show_legend(CoverageDisplay mode);
     // The sound level map's figures in the zone panel and its key.
     void show_spl_display();
     void mark_speakers_changed();

@@ -344,11 +344,11 @@ bool SpeakerView::show_coverage() const {
     return coverage_manager_->show_coverage();
 }
 
-void SpeakerView::set_viz_mode(const QString& mode) {
-    heatmap_renderer_->set_enabled(mode == VIZ_HEATMAP);
+void SpeakerView::set_viz_mode(CoverageDisplay mode) {
+    heatmap_renderer_->set_enabled(mode == CoverageDisplay::Heatmap);
     const bool spl_was_enabled = spl_renderer_->is_enabled();
-    spl_renderer_->set_enabled(mode == VIZ_SPL);
-    coverage_manager_->set_show_coverage(mode == VIZ_CIRCLES);
+    spl_renderer_->set_enabled(mode == CoverageDisplay::Spl);
+    coverage_manager_->set_show_coverage(mode == CoverageDisplay::Circles);
     if (spl_was_enabled && !spl_renderer_->is_enabled())
         emit spl_display_changed();
     QWidget::update();

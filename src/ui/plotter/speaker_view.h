@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/plotter/coverage_display.h"
 #include "core/rendering/frame_pacer.h"
 #include "core/support/json_io.h"
 #include "core/support/logger.h"
@@ -54,9 +55,6 @@ public:
     static constexpr int MIN_WIDTH = 600;
     static constexpr int MIN_HEIGHT = 400;
     static constexpr int SPL_PROGRESS_INTERVAL_MS = 200;
-    static inline const QString VIZ_CIRCLES = QStringLiteral("circles");
-    static inline const QString VIZ_HEATMAP = QStringLiteral("heatmap");
-    static inline const QString VIZ_SPL = QStringLiteral("spl");
 
     explicit SpeakerView(DesignDocument& document, QWidget* parent = nullptr);
     ~SpeakerView() override;
@@ -131,9 +129,9 @@ public:
     void set_show_coverage(bool show);
     void force_coverage_display();
     bool show_coverage() const;
-    // "circles" shows the coverage circles, "heatmap" the heatmap, "spl" the
-    // predicted sound level; any other text hides them all.
-    void set_viz_mode(const QString& mode);
+    // Shows the coverage circles, the heatmap or the predicted sound level;
+    // Hidden hides them all.
+    void set_viz_mode(CoverageDisplay mode);
     void set_acoustic_grid_visible(bool visible);
     void set_measurements_visible(bool visible);
     void set_grid_snapping_enabled(bool enabled);

@@ -1,6 +1,6 @@
 #include "ui/plotter_panels/toolbar_widget.h"
 
-#include "ui/editor/editor_tabs.h"
+#include "ui/editor/editor_tab.h"
 #include "ui/editor/navigation_bar.h"
 #include "ui/editor/reports_placeholder_menu.h"
 #include "ui/plotter_panels/toolbar_style.h"
@@ -27,7 +27,7 @@ ToolbarWidget::ToolbarWidget(QWidget* parent) : QFrame(parent) {
     layout->setSpacing(Spacing::SM);
 
     navigation_ = new NavigationBar(this);
-    navigation_->set_active_tab(EditorTabs::PLOTTER_TAB_INDEX);
+    navigation_->set_active_tab(EditorTab::Plotter);
     layout->addWidget(navigation_);
     add_separator();
 
@@ -99,14 +99,14 @@ QComboBox* ToolbarWidget::add_coverage_mode_choice() {
     choice->setObjectName(QStringLiteral("coverage_mode"));
     choice->setToolTip(QStringLiteral("Show coverage as circles, as a heatmap or as the "
                                       "predicted sound level in dB"));
-    choice->addItem(QStringLiteral("Circles"), QString::fromLatin1(COVERAGE_CIRCLES));
-    choice->addItem(QStringLiteral("Heatmap"), QString::fromLatin1(COVERAGE_HEATMAP));
-    choice->addItem(QStringLiteral("SPL (dB)"), QString::fromLatin1(COVERAGE_SPL));
+    choice->addItem(QStringLiteral("Circles"), int(CoverageDisplay::Circles));
+    choice->addItem(QStringLiteral("Heatmap"), int(CoverageDisplay::Heatmap));
+    choice->addItem(QStringLiteral("SPL (dB)"), int(CoverageDisplay::Spl));
     choice->setFixedHeight(toolbar_style::CONTROL_HEIGHT);
     choice->setFocusPolicy(Qt::NoFocus);
     // `activated` follows the user only; set_coverage_mode stays silent.
     connect(choice, &QComboBox::activated, this, [this, choice](int index) {
-        emit coverage_mode_changed(choice->itemData(index).toString());
+        emit coverage_mode_changed(CoverageDisplay(choice->itemData(index).toInt()));
     });
     layout()->addWidget(choice);
     return choice;
@@ -192,12 +192,12 @@ void ToolbarWidget::set_show_measurements_checked(bool on) {
     measure_button_->setChecked(on);
 }
 
-QString ToolbarWidget::coverage_mode() const {
-    return coverage_mode_choice_->currentData().toString();
+CoverageDisplay ToolbarWidget::coverage_mode() const {
+    return CoverageDisplay(coverage_mode_choice_->currentData().toInt());
 }
 
-void ToolbarWidget::set_coverage_mode(const QString& mode) {
-    const int index = coverage_mode_choice_->findData(mode);
+void ToolbarWidget::set_coverage_mode(CoverageDisplay mode) {
+    const int index = coverage_mode_choice_->findData(int(mode));
     if (index >= 0) {
         coverage_mode_choice_->setCurrentIndex(index);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/plotter/coverage_display.h"
+
 #include <QFrame>
 
 class QComboBox;
@@ -24,10 +26,6 @@ class ToolbarWidget : public QFrame {
 
 public:
     static constexpr int HEIGHT = 42;
-    // Values of coverage_mode().
-    static constexpr const char* COVERAGE_CIRCLES = "circles";
-    static constexpr const char* COVERAGE_HEATMAP = "heatmap";
-    static constexpr const char* COVERAGE_SPL = "spl";
 
     explicit ToolbarWidget(QWidget* parent = nullptr);
 
@@ -51,16 +49,16 @@ public:
     bool is_show_measurements_checked() const;
     void set_show_measurements_checked(bool on);
 
-    // "circles", "heatmap" or "spl"; any other value is ignored.
-    QString coverage_mode() const;
-    void set_coverage_mode(const QString& mode);
+    // Circles, Heatmap or Spl; Hidden is not a choice and is ignored.
+    CoverageDisplay coverage_mode() const;
+    void set_coverage_mode(CoverageDisplay mode);
 
 signals:
     // Emitted after the navigation's save_requested, on the same click.
     void save_layout_requested();
     void show_coverage_toggled(bool on);
     void show_measurements_toggled(bool on);
-    void coverage_mode_changed(const QString& mode);
+    void coverage_mode_changed(divuzez::CoverageDisplay mode);
     void auto_layout_requested();
     void clear_speakers_requested();
     void obstruct_mode_toggled(bool on);

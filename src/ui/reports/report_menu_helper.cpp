@@ -45,10 +45,10 @@ QString capitalised(const QString& type) {
 }
 
 // What the progress dialog calls a report of the given type.
-QString report_name(const QString& type) {
-    if (type == QLatin1String("material"))
+QString report_name(ReportType type) {
+    if (type == ReportType::Material)
         return QStringLiteral("the material list");
-    return QStringLiteral("the %1 report").arg(type);
+    return QStringLiteral("the %1 report").arg(report_type_name(type));
 }
 
 // The outcome of a batch's reports that a cancel kept from being written.
@@ -264,7 +264,7 @@ bool ReportMenuHelper::generate_project_report() {
                            QStringLiteral("Project Report")) ||
             !unsaved_changes_handled())
             return false;
-        return show_outcome(write_report(QStringLiteral("project"), project, zones, nullptr),
+        return show_outcome(write_report(ReportType::Project, project, zones, nullptr),
                             QStringLiteral("Project report generated successfully."),
                             QStringLiteral("project report"));
     });
@@ -288,7 +288,7 @@ bool ReportMenuHelper::generate_speaker_report() {
                            QStringLiteral("Speaker Report")) ||
             !unsaved_changes_handled())
             return false;
-        return show_outcome(write_report(QStringLiteral("speaker"), project, zones, *layout),
+        return show_outcome(write_report(ReportType::Speaker, project, zones, *layout),
                             QStringLiteral("Speaker report generated successfully."),
                             QStringLiteral("speaker report"));
     });
@@ -308,7 +308,7 @@ bool ReportMenuHelper::generate_material_list() {
                            QStringLiteral("Material List")))
             return false;
         // The project's speaker lines add amplifiers and cable to the list.
-        return show_outcome(write_report(QStringLiteral("material"),
+        return show_outcome(write_report(ReportType::Material,
                                          project_data().value_or(Json::object()), *zones,
                                          speaker_layout().value_or(Json(nullptr))),
                             QStringLiteral("Material list generated successfully."),
@@ -318,7 +318,7 @@ bool ReportMenuHelper::generate_material_list() {
 
 // --- batches ----------------------------------------------------------------------------
 
-ReportGenerationResult ReportMenuHelper::write_report(const QString& type, const Json& project,
+ReportGenerationResult ReportMenuHelper::write_report(ReportType type, const Json& project,
                                                       const Json& zones, const Json& layout) {
     const std::optional<QString> path = generator_->choose_report_file(type, project);
     if (!path)
@@ -328,20 +328,20 @@ ReportGenerationResult ReportMenuHelper::write_report(const QString& type, const
     return generator_->generate_report_of_type(type, project, zones, layout, path);
 }
 
-bool ReportMenuHelper::run_batch(const QStringList& types) {
+bool ReportMenuHelper::run_batch(const QList<ReportType>& types) {
     if (!unsaved_changes_handled())
         return false;
     Json project;
     Json zones;
     if (!basic_data(project, zones))
         return false;
-    const Json layout = types.contains(QStringLiteral("speaker"))
+    const Json layout = types.contains(ReportType::Speaker)
                             ? speaker_layout().value_or(Json::object())
                             : Json(nullptr);
     // Every file is chosen before the first one is written, so cancelling
     // any of the save dialogs leaves the whole batch unwritten.
     QStringList paths;
-    for (const QString& type : types) {
+    for (const ReportType type : types) {
         const std::optional<QString> path = generator_->choose_report_file(type, project);
         if (!path)
             return false;
@@ -354,11 +354,13 @@ bool ReportMenuHelper::run_batch(const QStringList& types) {
         for (qsizetype i = 0; i < types.size(); ++i) {
             if (!progress.begin_file(report_name(types[i]), paths[i])) {
                 for (qsizetype rest = i; rest < types.size(); ++rest)
-                    batch.record(types[rest], ReportGenerationResult::failed(NOT_WRITTEN));
+                    batch.record(report_type_name(types[rest]),
+                                 ReportGenerationResult::failed(NOT_WRITTEN));
                 break;
             }
-            batch.record(types[i], generator_->generate_report_of_type(types[i], project, zones,
-                                                                       layout, paths[i]));
+            batch.record(
+                report_type_name(types[i]),
+                generator_->generate_report_of_type(types[i], project, zones, layout, paths[i]));
         }
     }
     return show_batch_results(batch);
@@ -368,12 +370,12 @@ bool ReportMenuHelper::generate_all_reports() {
     return guarded(QStringLiteral("reports"), [this] {
         if (!project_open())
             return false;
-        QStringList types{QStringLiteral("project")};
+        QList<ReportType> types{ReportType::Project};
         if (has_speakers(speaker_layout().value_or(Json::object())))
-            types << QStringLiteral("speaker");
+            types << ReportType::Speaker;
         if (!validator_.validate_material_list_data(zones_data().value_or(Json::object()))
                  .has_errors())
-            types << QStringLiteral("material");
+            types << ReportType::Material;
         if (types.size() == 1)
             AlertDialog::show_warning(parent_, QStringLiteral("Limited Reports"),
                                       QStringLiteral("Only project report can be generated. Add "
@@ -393,7 +395,7 @@ bool ReportMenuHelper::generate_custom_report_package() {
             parent_);
         if (DialogResponder::run(dialog) != QDialog::Accepted)
             return false;
-        const QStringList types = dialog.selected_types();
+        const QList<ReportType> types = dialog.selected_types();
         if (types.isEmpty())
             return false;
         return run_batch(types);

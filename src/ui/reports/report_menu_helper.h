@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/reports/report_type.h"
 #include "core/reports/report_validator.h"
 #include "core/support/json_io.h"
 #include "core/support/logger.h"
@@ -75,9 +76,9 @@ private:
                       const QString& kind) const;
     bool show_batch_results(const BatchReportResult& batch) const;
     // Asks for the report's file, then writes it under the busy indicator.
-    ReportGenerationResult write_report(const QString& type, const Json& project, const Json& zones,
+    ReportGenerationResult write_report(ReportType type, const Json& project, const Json& zones,
                                         const Json& layout);
-    bool run_batch(const QStringList& types);
+    bool run_batch(const QList<ReportType>& types);
     bool guarded(const QString& kind, const std::function<bool()>& flow) const;
 
     QWidget* parent_;

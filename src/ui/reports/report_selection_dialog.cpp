@@ -39,15 +39,15 @@ ReportSelectionDialog::ReportSelectionDialog(bool has_speakers, bool has_materia
     layout->addWidget(buttons);
 }
 
-QStringList ReportSelectionDialog::selected_types() const {
-    QStringList types;
-    const auto take = [&types](const QCheckBox* box, const char* type) {
+QList<ReportType> ReportSelectionDialog::selected_types() const {
+    QList<ReportType> types;
+    const auto take = [&types](const QCheckBox* box, ReportType type) {
         if (box->isEnabled() && box->isChecked())
-            types << QLatin1String(type);
+            types << type;
     };
-    take(project_, "project");
-    take(speaker_, "speaker");
-    take(material_, "material");
+    take(project_, ReportType::Project);
+    take(speaker_, ReportType::Speaker);
+    take(material_, ReportType::Material);
     return types;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/reports/report_type.h"
+
 #include <QDialog>
-#include <QStringList>
+#include <QList>
 
 class QCheckBox;
 
@@ -17,7 +19,7 @@ public:
     ReportSelectionDialog(bool has_speakers, bool has_materials, QWidget* parent = nullptr);
 
     // The checked report types in the order project, speaker, material.
-    QStringList selected_types() const;
+    QList<ReportType> selected_types() const;
 
 private:
     QCheckBox* project_ = nullptr;

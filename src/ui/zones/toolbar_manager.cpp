@@ -194,8 +194,8 @@ void ToolbarManager::set_modified(bool modified) {
     navigation_->set_modified(modified);
 }
 
-void ToolbarManager::set_active_tab(int index) {
-    navigation_->set_active_tab(index);
+void ToolbarManager::set_active_tab(EditorTab tab) {
+    navigation_->set_active_tab(tab);
 }
 
 void ToolbarManager::set_report_menu(QMenu* menu) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/editor/editor_tab.h"
+
 #include <QFrame>
 #include <QList>
 
@@ -30,7 +32,7 @@ public:
     NavigationBar* navigation_bar() const { return navigation_; }
     void set_project_name(const QString& name);
     void set_modified(bool modified);
-    void set_active_tab(int index);
+    void set_active_tab(EditorTab tab);
     void set_report_menu(QMenu* menu);
     void update_zoom_label(int percent);
     QString zoom_label_text() const;

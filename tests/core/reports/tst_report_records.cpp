@@ -1,6 +1,7 @@
 #include "core/reports/amplifier_sizing.h"
 #include "core/reports/batch_report_result.h"
 #include "core/reports/report_test_data.h"
+#include "core/reports/report_type.h"
 #include "core/reports/report_zones_data.h"
 #include "core/reports/text_report_formatter.h"
 #include "core/support/formatting.h"
@@ -54,6 +55,27 @@ private slots:
         QCOMPARE(batch.successful, 2);
         QCOMPARE(batch.failed, 1);
         QVERIFY(!batch.result("speaker"));
+    }
+
+    // The command line and the batch name the report types; the names are
+    // exact (no other case, no spaces).
+    void report_type_names_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<std::optional<ReportType>>("type");
+        QTest::newRow("project") << "project" << std::optional(ReportType::Project);
+        QTest::newRow("speaker") << "speaker" << std::optional(ReportType::Speaker);
+        QTest::newRow("material") << "material" << std::optional(ReportType::Material);
+        QTest::newRow("empty") << "" << std::optional<ReportType>();
+        QTest::newRow("other case") << "Project" << std::optional<ReportType>();
+        QTest::newRow("padded") << " speaker" << std::optional<ReportType>();
+        QTest::newRow("unknown") << "summary" << std::optional<ReportType>();
+    }
+    void report_type_names() {
+        QFETCH(QString, name);
+        QFETCH(std::optional<ReportType>, type);
+        QCOMPARE(report_type_from_name(name), type);
+        if (type)
+            QCOMPARE(report_type_name(*type), name);
     }
 
     void speaker_type_counts() {

@@ -108,13 +108,13 @@ private slots:
 
         toggle(zones_bar(window), QStringLiteral("Speaker Plotter"))->click();
         QCOMPARE(tabs->currentIndex(), 1);
-        QCOMPARE(zones_bar(window)->active_tab(), 1);
-        QCOMPARE(plotter_bar(window)->active_tab(), 1);
-        QCOMPARE(window.tab_manager().previous_tab_index(), 1);
+        QCOMPARE(zones_bar(window)->active_tab(), EditorTab::Plotter);
+        QCOMPARE(plotter_bar(window)->active_tab(), EditorTab::Plotter);
+        QCOMPARE(window.tab_manager().previous_tab_index(), EditorTab::Plotter);
 
         toggle(plotter_bar(window), QStringLiteral("Zones"))->click();
         QCOMPARE(tabs->currentIndex(), 0);
-        QCOMPARE(plotter_bar(window)->active_tab(), 0);
+        QCOMPARE(plotter_bar(window)->active_tab(), EditorTab::Zones);
     }
 
     void clicking_the_shown_tab_changes_nothing() {
@@ -125,7 +125,7 @@ private slots:
         toggle(zones_bar(window), QStringLiteral("Zones"))->click();
         QCOMPARE(requests.count(), 0);
         QCOMPARE(changes.count(), 0);
-        QCOMPARE(zones_bar(window)->active_tab(), 0);
+        QCOMPARE(zones_bar(window)->active_tab(), EditorTab::Zones);
     }
 
     void tab_change_before_connections_updates_no_toolbar() {
@@ -133,11 +133,11 @@ private slots:
         QTabWidget* tabs = window.tab_widget(); // builds the editor pages
         window.tab_manager().cleanup();
         QVERIFY(!window.tab_manager().initialization_complete());
-        window.tab_manager().set_current_tab(1);
+        window.tab_manager().set_current_tab(EditorTab::Plotter);
         QCOMPARE(tabs->currentIndex(), 1);
         // Each toolbar still shows the page it was built for.
-        QCOMPARE(zones_bar(window)->active_tab(), 0);
-        QCOMPARE(plotter_bar(window)->active_tab(), 1);
+        QCOMPARE(zones_bar(window)->active_tab(), EditorTab::Zones);
+        QCOMPARE(plotter_bar(window)->active_tab(), EditorTab::Plotter);
     }
 
     void editor_reopens_on_last_tab() {
@@ -150,18 +150,15 @@ private slots:
 
         QVERIFY(window.load_project(2002));
         QVERIFY(window.tab_manager().is_editor_visible());
-        QCOMPARE(window.tab_manager().get_current_tab_index(), 1);
-        QCOMPARE(plotter_bar(window)->active_tab(), 1);
+        QCOMPARE(window.tab_manager().get_current_tab_index(), EditorTab::Plotter);
+        QCOMPARE(plotter_bar(window)->active_tab(), EditorTab::Plotter);
         QCOMPARE(plotter_bar(window)->project_name(), QStringLiteral("Bistro"));
     }
 
     void tab_switches_only_inside_editor() {
         MainWindow window(*storage);
         window.tab_manager().switch_to_plotter_tab();
-        QCOMPARE(window.tab_manager().get_current_tab_index(), 0);
-        window.tab_manager().set_current_tab(5);
-        window.tab_manager().set_current_tab(-1);
-        QCOMPARE(window.tab_manager().get_current_tab_index(), 0);
+        QCOMPARE(window.tab_manager().get_current_tab_index(), EditorTab::Zones);
     }
 
     void back_with_unsaved_changes_data() {

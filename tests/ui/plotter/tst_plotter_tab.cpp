@@ -93,11 +93,11 @@ private slots:
         PlotterTabFixture f;
         f.open(project_with_layouts(5001));
         QCOMPARE(f.tab->zone_selection_manager()->get_zone_count(), 2);
-        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_EMPTY);
+        QCOMPARE(f.tab->current_panel(), PlotterTab::Panel::Empty);
         QCOMPARE(f.tab->status_text(), QStringLiteral("Project: \u2068Bistro\u2069"));
 
         QVERIFY(f.select(QStringLiteral("11")));
-        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_ZONE);
+        QCOMPARE(f.tab->current_panel(), PlotterTab::Panel::Zone);
         QCOMPARE(f.speakers().get_speaker_count(), 2);
         QCOMPARE(f.view().obstruction_manager()->obstructions().size(), 1u);
         QVERIFY(!f.manager->has_unsaved_changes());
@@ -135,7 +135,7 @@ private slots:
         empty.erase("zones_data");
         f.open(empty);
         QCOMPARE(f.tab->zone_selection_manager()->get_zone_count(), 0);
-        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_EMPTY);
+        QCOMPARE(f.tab->current_panel(), PlotterTab::Panel::Empty);
     }
 
     void the_right_panel_follows_the_selection() {
@@ -143,18 +143,20 @@ private slots:
         f.open(project_with_layouts(5006));
         QVERIFY(f.select(QStringLiteral("11")));
         f.view().select_speaker_by_click(QStringLiteral("s1"), false);
-        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_SPEAKER_SINGLE);
+        QCOMPARE(f.tab->current_panel(), PlotterTab::Panel::SpeakerSingle);
+        QVERIFY(f.tab->speaker_panel()->isVisibleTo(f.tab.get()));
         f.view().select_speaker_by_click(QStringLiteral("s2"), true);
-        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_SPEAKER_MULTI);
+        QCOMPARE(f.tab->current_panel(), PlotterTab::Panel::SpeakerMulti);
         QCOMPARE(f.tab->multi_selection_text(), QStringLiteral("2 speakers selected"));
         f.view().set_obstruction_selection(QStringLiteral("o1"));
-        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_OBSTRUCTION);
+        QCOMPARE(f.tab->current_panel(), PlotterTab::Panel::Obstruction);
+        QVERIFY(!f.tab->speaker_panel()->isVisibleTo(f.tab.get()));
         f.view().set_obstruction_selection(QString());
-        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_SPEAKER_MULTI);
+        QCOMPARE(f.tab->current_panel(), PlotterTab::Panel::SpeakerMulti);
         f.view().select_speaker_by_click(QString(), false);
-        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_ZONE);
+        QCOMPARE(f.tab->current_panel(), PlotterTab::Panel::Zone);
         f.tab->zone_selection_manager()->clear_selection();
-        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_EMPTY);
+        QCOMPARE(f.tab->current_panel(), PlotterTab::Panel::Empty);
     }
 
     void property_edits_are_undoable_steps() {
@@ -255,7 +257,7 @@ private slots:
         f.tab->refresh_zones();
         QVERIFY(f.view().current_zone());
         QCOMPARE(f.view().current_zone()->points().size(), 3);
-        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_ZONE);
+        QCOMPARE(f.tab->current_panel(), PlotterTab::Panel::Zone);
     }
 
     void coverage_toggle_follows_the_chosen_display() {
@@ -263,8 +265,8 @@ private slots:
         f.open(project_with_layouts(5013));
         QVERIFY(f.select(QStringLiteral("11")));
         ToolbarWidget* toolbar = f.tab->plotter_toolbar();
-        toolbar->set_coverage_mode(QStringLiteral("heatmap"));
-        emit toolbar->coverage_mode_changed(QStringLiteral("heatmap"));
+        toolbar->set_coverage_mode(CoverageDisplay::Heatmap);
+        emit toolbar->coverage_mode_changed(CoverageDisplay::Heatmap);
         QVERIFY(f.view().heatmap_renderer().is_enabled());
         QVERIFY(toolbar->is_show_coverage_checked());
         emit toolbar->show_coverage_toggled(false);
@@ -284,8 +286,8 @@ private slots:
         f.tab->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.tab.get()));
         ToolbarWidget* toolbar = f.tab->plotter_toolbar();
-        toolbar->set_coverage_mode(QStringLiteral("spl"));
-        emit toolbar->coverage_mode_changed(QStringLiteral("spl"));
+        toolbar->set_coverage_mode(CoverageDisplay::Spl);
+        emit toolbar->coverage_mode_changed(CoverageDisplay::Spl);
         // The map is computed in the background and shows when it is ready.
         QSignalSpy maps(&f.view(), &SpeakerView::spl_display_changed);
         f.view().repaint();
@@ -306,8 +308,8 @@ private slots:
         QVERIFY(std::abs(f.view().spl_renderer().display().figures->median_db - median - 3.0103) <
                 0.05);
 
-        toolbar->set_coverage_mode(QStringLiteral("circles"));
-        emit toolbar->coverage_mode_changed(QStringLiteral("circles"));
+        toolbar->set_coverage_mode(CoverageDisplay::Circles);
+        emit toolbar->coverage_mode_changed(CoverageDisplay::Circles);
         QVERIFY(f.tab->zone_panel()->spl_text().isEmpty());
         QVERIFY(!legend->isVisible());
     }

@@ -229,15 +229,16 @@ private slots:
     }
 
     void viz_mode_chooses_circles_or_heatmap_data() {
-        QTest::addColumn<QString>("mode");
+        QTest::addColumn<CoverageDisplay>("mode");
         QTest::addColumn<bool>("circles");
         QTest::addColumn<bool>("heatmap");
-        QTest::newRow("circles") << "circles" << true << false;
-        QTest::newRow("heatmap") << "heatmap" << false << true;
-        QTest::newRow("other") << "contours" << false << false;
+        QTest::newRow("circles") << CoverageDisplay::Circles << true << false;
+        QTest::newRow("heatmap") << CoverageDisplay::Heatmap << false << true;
+        QTest::newRow("sound level") << CoverageDisplay::Spl << false << false;
+        QTest::newRow("hidden") << CoverageDisplay::Hidden << false << false;
     }
     void viz_mode_chooses_circles_or_heatmap() {
-        QFETCH(QString, mode);
+        QFETCH(CoverageDisplay, mode);
         QFETCH(bool, circles);
         QFETCH(bool, heatmap);
         PlotterViewFixture f;
@@ -270,7 +271,7 @@ private slots:
         f.view->set_measurements_visible(true);
         f.view->set_acoustic_grid_visible(true);
         f.view->set_speaker_profile(&f.profile);
-        for (const QString& mode : {SpeakerView::VIZ_CIRCLES, SpeakerView::VIZ_HEATMAP}) {
+        for (const CoverageDisplay mode : {CoverageDisplay::Circles, CoverageDisplay::Heatmap}) {
             f.view->set_viz_mode(mode);
             QVERIFY(!f.view->grab().isNull());
         }

@@ -137,18 +137,19 @@ private slots:
 
     void coverage_mode_choice() {
         ToolbarWidget toolbar;
-        QCOMPARE(toolbar.coverage_mode(), QStringLiteral("circles"));
+        QCOMPARE(toolbar.coverage_mode(), CoverageDisplay::Circles);
         QSignalSpy spy(&toolbar, &ToolbarWidget::coverage_mode_changed);
 
         QTest::keyClick(mode_choice(toolbar), Qt::Key_Down);
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("heatmap"));
-        QCOMPARE(toolbar.coverage_mode(), QStringLiteral("heatmap"));
+        QCOMPARE(spy.at(0).at(0).value<CoverageDisplay>(), CoverageDisplay::Heatmap);
+        QCOMPARE(toolbar.coverage_mode(), CoverageDisplay::Heatmap);
 
-        toolbar.set_coverage_mode(QStringLiteral("circles"));
-        QCOMPARE(toolbar.coverage_mode(), QStringLiteral("circles"));
-        toolbar.set_coverage_mode(QStringLiteral("contours"));
-        QCOMPARE(toolbar.coverage_mode(), QStringLiteral("circles"));
+        toolbar.set_coverage_mode(CoverageDisplay::Circles);
+        QCOMPARE(toolbar.coverage_mode(), CoverageDisplay::Circles);
+        // Hiding is the Coverage toggle's job, not a choice of the list.
+        toolbar.set_coverage_mode(CoverageDisplay::Hidden);
+        QCOMPARE(toolbar.coverage_mode(), CoverageDisplay::Circles);
         QCOMPARE(spy.count(), 1);
     }
 
@@ -172,7 +173,7 @@ private slots:
     void navigation_starts_on_the_plotter_page() {
         ToolbarWidget toolbar;
         NavigationBar* navigation = toolbar.navigation();
-        QCOMPARE(navigation->active_tab(), 1);
+        QCOMPARE(navigation->active_tab(), EditorTab::Plotter);
         QCOMPARE(navigation->project_name(), QStringLiteral("No Project"));
         QVERIFY(!navigation->is_modified());
 
@@ -181,8 +182,8 @@ private slots:
         QCOMPARE(navigation->project_name(), QStringLiteral("No Project"));
 
         QSignalSpy tabs(navigation, &NavigationBar::tab_changed);
-        navigation->set_active_tab(0);
-        QCOMPARE(navigation->active_tab(), 0);
+        navigation->set_active_tab(EditorTab::Zones);
+        QCOMPARE(navigation->active_tab(), EditorTab::Zones);
         QCOMPARE(button(toolbar, "Speaker Plotter")->isChecked(), false);
         QCOMPARE(tabs.count(), 0);
     }

@@ -218,9 +218,9 @@ private slots:
         QCOMPARE(boxes[1]->text(), QStringLiteral("Speaker Report - Detailed speaker placement "
                                                   "analysis (No speaker data)"));
         QVERIFY(!boxes[1]->isEnabled());
-        QCOMPARE(dialog.selected_types(), QStringList({"project", "material"}));
+        QCOMPARE(dialog.selected_types(), QList({ReportType::Project, ReportType::Material}));
         boxes[0]->setChecked(false);
-        QCOMPARE(dialog.selected_types(), QStringList{"material"});
+        QCOMPARE(dialog.selected_types(), QList{ReportType::Material});
     }
 
     void settings_name_formats_and_folder() {
