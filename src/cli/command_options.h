@@ -66,7 +66,8 @@ public:
     CommandOptions(const CommandOptions&) = delete;
     CommandOptions& operator=(const CommandOptions&) = delete;
 
-    // Whether --help or -h was given anywhere; nothing else is then checked.
+    // Whether help was asked for (--help or -h anywhere, or -help); nothing
+    // else is then checked.
     bool help_asked() const { return help_asked_; }
 
     // The positional argument at `index`, in the order the spec declares them.
