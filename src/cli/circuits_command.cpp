@@ -9,7 +9,6 @@
 #include "core/plotter/speaker_data_manager.h"
 #include "core/support/json_io.h"
 
-#include <QCommandLineParser>
 #include <cmath>
 #include <cstdio>
 
@@ -17,35 +16,36 @@ namespace divuzez::cli {
 
 namespace {
 
-const char* const HELP =
-    "Usage: divuzez-cli circuits PROJECT [--taps] [--assign] [--amplifiers] [--write]\n"
-    "\n"
+const CommandSpec SPEC{
+    "Usage: divuzez-cli circuits PROJECT [--taps] [--assign] [--amplifiers] [--write]\n",
     "Prints the project's speaker lines as one JSON object: \"line_voltage\" (70 or\n"
     "100), \"head_end\" ([x, y] in plan pixels, or null), \"drop_length_ft\", \"circuits\"\n"
     "(each with \"name\", \"zone\", \"channel\", \"gauge\", \"speakers\", \"tap_total_w\",\n"
     "\"load_pct\", \"length_ft\", \"loss_db\", \"delivered_w\", \"flags\" and the speakers'\n"
     "\"labels\" in cable order) and \"amplifiers\" (one entry per unit). Figures are\n"
     "rounded to 2 decimals. Cable lengths are the route from the head end at the\n"
-    "project's scale plus a drop per speaker, with 10 % slack.\n"
-    "\n"
-    "PROJECT                 a project id of your library (~/.Zariduvi/projects) or the\n"
-    "                        path of a project file\n"
-    "  --taps                set every zone's speakers to the smallest tap that brings\n"
-    "                        the zone's predicted median level to its target SPL\n"
-    "  --assign              replace the circuits: one per zone, split where a zone's\n"
-    "                        taps exceed the largest amplifier channel at 80 % load\n"
-    "  --amplifiers          choose the fewest amplifiers whose channels drive every\n"
-    "                        circuit at 80 % load or less, and put each circuit on one\n"
-    "  --write               save the changed project into the library\n"
-    "  -h, --help            show this help\n"
-    "\n"
+    "project's scale plus a drop per speaker, with 10 % slack.\n",
+    {PROJECT_ARGUMENT},
+    {{{"taps"},
+      {},
+      "set every zone's speakers to the smallest tap that brings\n"
+      "the zone's predicted median level to its target SPL"},
+     {{"assign"},
+      {},
+      "replace the circuits: one per zone, split where a zone's\n"
+      "taps exceed the largest amplifier channel at 80 % load"},
+     {{"amplifiers"},
+      {},
+      "choose the fewest amplifiers whose channels drive every\n"
+      "circuit at 80 % load or less, and put each circuit on one"},
+     {{"write"}, {}, "save the changed project into the library"}},
     "--taps, --assign and --amplifiers run in that order before the figures are\n"
     "printed. Amplifiers come from the shipped library and your own files in\n"
     "~/.Zariduvi/amplifiers.\n"
     "\n"
     "Exit codes: 0 done, 1 the project could not be saved or a step could not be\n"
     "done (no speakers to assign, circuits no amplifier can drive), 2 bad\n"
-    "arguments, unknown project or an unreadable file.\n";
+    "arguments, unknown project or an unreadable file.\n"};
 
 struct CircuitsOptions {
     QString project;
@@ -55,21 +55,9 @@ struct CircuitsOptions {
     bool write = false;
 };
 
-CircuitsOptions parse_options(const QStringList& args) {
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption taps("taps");
-    const QCommandLineOption assign("assign");
-    const QCommandLineOption amplifiers("amplifiers");
-    const QCommandLineOption write("write");
-    parser.addOptions({taps, assign, amplifiers, write});
-    if (!parser.parse(QStringList{"circuits"} + args))
-        throw CommandError{EXIT_USAGE, parser.errorText()};
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 1)
-        throw CommandError{EXIT_USAGE, "expected exactly one PROJECT (see --help)"};
-    return {positional.first(), parser.isSet(taps), parser.isSet(assign), parser.isSet(amplifiers),
-            parser.isSet(write)};
+CircuitsOptions read_options(const CommandOptions& options) {
+    return {options.argument(0), options.is_set("taps"), options.is_set("assign"),
+            options.is_set("amplifiers"), options.is_set("write")};
 }
 
 double rounded(double value) {
@@ -128,10 +116,8 @@ Json result_json(const DesignDocument& design) {
     return result;
 }
 
-int run(const QStringList& args) {
-    if (print_help_if_asked(args, HELP))
-        return EXIT_OK;
-    const CircuitsOptions options = parse_options(args);
+int run(const CommandOptions& arguments) {
+    const CircuitsOptions options = read_options(arguments);
     ProjectSource source = open_project(options.project);
     Storage& storage = *source.storage;
     if (options.write)
@@ -171,7 +157,7 @@ int run(const QStringList& args) {
 } // namespace
 
 int run_circuits(const QStringList& args) {
-    return run_command("circuits", [&args] { return run(args); });
+    return run_command("circuits", SPEC, args, run);
 }
 
 } // namespace divuzez::cli

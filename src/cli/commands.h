@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/command_options.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -17,12 +19,12 @@ struct CommandError {
     QString message;
 };
 
-// Runs a subcommand's body, printing a CommandError (or any other failure)
-// as "divuzez-cli COMMAND: message" and returning its exit code.
-int run_command(const char* command, const std::function<int()>& body);
-
-// Prints `help` and returns true when the arguments ask for it.
-bool print_help_if_asked(const QStringList& args, const char* help);
+// Runs a subcommand: reads `args` against `spec`, prints the help when it is
+// asked for and otherwise runs `body` with the options read. A CommandError
+// (a refused argument included) or any other failure is printed as
+// "divuzez-cli COMMAND: message" and its exit code returned.
+int run_command(const char* command, const CommandSpec& spec, const QStringList& args,
+                const std::function<int(const CommandOptions&)>& body);
 
 // Each subcommand receives its own arguments (without the program and command names).
 int run_layout(const QStringList& args);

@@ -8,7 +8,6 @@
 #include "core/support/atomic_file.h"
 #include "core/support/json_io.h"
 
-#include <QCommandLineParser>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -17,9 +16,8 @@ namespace divuzez::cli {
 
 namespace {
 
-const char* const HELP =
-    "Usage: divuzez-cli coverage PROJECT --zone ID [--resolution FT] [--png FILE]\n"
-    "\n"
+const CommandSpec SPEC{
+    "Usage: divuzez-cli coverage PROJECT --zone ID [--resolution FT] [--png FILE]\n",
     "Predicts the sound level across one zone from its speakers' sensitivity, tap power,\n"
     "dispersion and height, at the listeners' ear height, and prints how loud and how\n"
     "even it is as one JSON object: {\"zone\", \"samples\", \"resolution_ft\", \"min_db\",\n"
@@ -27,19 +25,17 @@ const char* const HELP =
     "\"within_3db_pct\", \"at_target_pct\"} (levels in dB SPL, shares of the samples in\n"
     "percent: within 1, 2 and 3 dB of the median, and at or above the zone's target\n"
     "level less 3 dB), rounded to 2 decimals. Levels are exact where samples x speakers\n"
-    "is at most 20 million, else within 0.05 dB.\n"
-    "\n"
-    "PROJECT                 a project id of your library (~/.Zariduvi/projects) or the\n"
-    "                        path of a project file\n"
-    "  --zone ID             the zone's id\n"
-    "  --resolution FT       grid spacing in feet (default 1)\n"
-    "  --png FILE            also write the map over the zone's outline, with a dB legend\n"
-    "                        (not a folder, the project or a file of the library)\n"
-    "  -h, --help            show this help\n"
-    "\n"
+    "is at most 20 million, else within 0.05 dB.\n",
+    {PROJECT_ARGUMENT},
+    {{{"zone"}, "ID", "the zone's id"},
+     {{"resolution"}, "FT", "grid spacing in feet (default 1)"},
+     {{"png"},
+      "FILE",
+      "also write the map over the zone's outline, with a dB legend\n"
+      "(not a folder, the project or a file of the library)"}},
     "Exit codes: 0 done, 1 the picture could not be written, 2 bad arguments, unknown\n"
     "project or zone, an unreadable file, an uncalibrated scale, a zone without an\n"
-    "outline or without speakers, or a --png FILE that is refused.\n";
+    "outline or without speakers, or a --png FILE that is refused.\n"};
 
 // Sample-speaker pairs a map may have to be summed exactly (about 0.7 s).
 constexpr double EXACT_PAIRS = 2.0e7;
@@ -55,36 +51,18 @@ struct CoverageOptions {
     QString png;
 };
 
-CoverageOptions parse_options(const QStringList& args) {
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption zone("zone", "", "ID");
-    const QCommandLineOption resolution("resolution", "", "FT");
-    const QCommandLineOption png("png", "", "FILE");
-    parser.addOptions({zone, resolution, png});
-    if (!parser.parse(QStringList{"coverage"} + args))
-        throw CommandError{EXIT_USAGE, parser.errorText()};
-
-    CoverageOptions options;
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 1)
-        throw CommandError{EXIT_USAGE, "expected exactly one PROJECT (see --help)"};
-    options.project = positional.first();
-    options.zone_id = parser.value(zone);
-    if (options.zone_id.isEmpty())
-        throw CommandError{EXIT_USAGE, "--zone ID is required"};
-    if (parser.isSet(resolution)) {
-        bool ok = false;
-        options.resolution_ft = parser.value(resolution).toDouble(&ok);
-        if (!ok || !std::isfinite(options.resolution_ft) || options.resolution_ft <= 0.0)
-            throw CommandError{EXIT_USAGE, "--resolution must be a positive number of feet"};
-    }
-    if (parser.isSet(png)) {
-        options.png = parser.value(png);
-        if (options.png.isEmpty())
+CoverageOptions read_options(const CommandOptions& options) {
+    CoverageOptions coverage;
+    coverage.project = options.argument(0);
+    coverage.zone_id = options.required_value("zone");
+    coverage.resolution_ft =
+        options.number("resolution", coverage.resolution_ft, NumberRange::positive_number("feet"));
+    if (options.is_set("png")) {
+        coverage.png = options.value("png");
+        if (coverage.png.isEmpty())
             throw CommandError{EXIT_USAGE, "--png needs a file name"};
     }
-    return options;
+    return coverage;
 }
 
 double rounded(double value) {
@@ -113,10 +91,8 @@ void write_png(const QString& path, const QImage& image) {
         throw CommandError{EXIT_FAILED, "picture not written: " + written.message()};
 }
 
-int run(const QStringList& args) {
-    if (print_help_if_asked(args, HELP))
-        return EXIT_OK;
-    const CoverageOptions options = parse_options(args);
+int run(const CommandOptions& arguments) {
+    const CoverageOptions options = read_options(arguments);
     const ProjectSource source = open_project(options.project);
     if (!options.png.isEmpty())
         check_output_path(options.png, "--png", source);
@@ -161,7 +137,7 @@ int run(const QStringList& args) {
 } // namespace
 
 int run_coverage(const QStringList& args) {
-    return run_command("coverage", [&args] { return run(args); });
+    return run_command("coverage", SPEC, args, run);
 }
 
 } // namespace divuzez::cli

@@ -11,7 +11,6 @@
 #include "core/support/formatting.h"
 #include "core/support/json_io.h"
 
-#include <QCommandLineParser>
 #include <QFileInfo>
 #include <cmath>
 #include <cstdio>
@@ -21,109 +20,76 @@ namespace divuzez::cli {
 
 namespace {
 
-const char* const HELP =
+const CommandSpec SPEC{
     "Usage: divuzez-cli layout PROJECT --zone ID (--profile KEY | --profile-file FILE.json)\n"
     "                          [--pattern rect|hex] [--overlap PERCENT]\n"
-    "                          [--method bbox|centroid] [--write [--new-id] [--force]]\n"
-    "\n"
+    "                          [--method bbox|centroid] [--write [--new-id] [--force]]\n",
     "Lays out the speakers of one zone automatically, as the plotter's Auto Layout does,\n"
     "at the project's scale, and prints {\"count\": N, \"spacing_ft\": S, \"positions\":\n"
-    "[[x, y], ...]} with the positions in floor-plan pixels (printed to a millionth).\n"
-    "\n"
-    "PROJECT                 a project id of your library (~/.Zariduvi/projects) or the\n"
-    "                        path of a project file\n"
-    "  --zone ID             the zone's id\n"
-    "  --profile KEY         a profile of your library, by its key {manufacturer}_{name}\n"
-    "  --profile-file FILE   a speaker profile file instead\n"
-    "  --pattern rect|hex    square (default) or hexagonal grid\n"
-    "  --overlap PERCENT     coverage overlap from -100 to 100 (default 15, \"Standard\";\n"
-    "                        -25 Wide, 0 Minimal, 25 Dense, 50 Max)\n"
-    "  --method bbox|centroid  centre the grid in the zone's box (default) or grow it\n"
-    "                        from the mean of the zone's corners\n"
-    "  --write               replace the zone's speakers with the layout and save the\n"
-    "                        project into the library under its id (the previous file\n"
-    "                        is backed up); a project given by path enters the library,\n"
-    "                        unless its id belongs to another project there\n"
-    "  --new-id              with --write: save the project under a new id instead\n"
-    "  --force               with --write, write even while the project is open in a\n"
-    "                        window (that window is told before it saves)\n"
-    "  -h, --help            show this help\n"
-    "\n"
+    "[[x, y], ...]} with the positions in floor-plan pixels (printed to a millionth).\n",
+    {PROJECT_ARGUMENT},
+    {{{"zone"}, "ID", "the zone's id"},
+     {{"profile"}, "KEY", "a profile of your library, by its key {manufacturer}_{name}"},
+     {{"profile-file"}, "FILE", "a speaker profile file instead"},
+     {{"pattern"}, "rect|hex", "square (default) or hexagonal grid"},
+     {{"overlap"},
+      "PERCENT",
+      "coverage overlap from -100 to 100 (default 15, \"Standard\";\n"
+      "-25 Wide, 0 Minimal, 25 Dense, 50 Max)"},
+     {{"method"},
+      "bbox|centroid",
+      "centre the grid in the zone's box (default) or grow it\n"
+      "from the mean of the zone's corners"},
+     {{"write"},
+      {},
+      "replace the zone's speakers with the layout and save the\n"
+      "project into the library under its id (the previous file\n"
+      "is backed up); a project given by path enters the library,\n"
+      "unless its id belongs to another project there"},
+     {{"new-id"}, {}, "with --write: save the project under a new id instead"},
+     {{"force"},
+      {},
+      "with --write, write even while the project is open in a\n"
+      "window (that window is told before it saves)"}},
     "Exit codes: 0 done, 1 nothing fits in the zone with --write or the save failed,\n"
     "2 bad arguments, unknown project, zone or profile, an unreadable file, a zone\n"
     "too large for the layout, or with --write a project whose id or fields the\n"
     "application would not accept, whose id belongs to another project of the\n"
-    "library, or (without --force) that is open in a window.\n";
+    "library, or (without --force) that is open in a window.\n"};
 
 struct LayoutOptions {
     QString project;
     QString zone_id;
     QString profile_key;
     QString profile_file;
-    QString pattern = AutoLayoutManager::GRID_RECT;
+    QString pattern;
     double overlap_pct = AutoLayoutManager::STANDARD_OVERLAP_PCT;
-    QString method = AutoLayoutManager::LAYOUT_BBOX;
+    QString method;
     bool write = false;
     bool new_id = false;
     bool force = false;
 };
 
-LayoutOptions parse_options(const QStringList& args) {
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption zone("zone", "", "ID");
-    const QCommandLineOption profile("profile", "", "KEY");
-    const QCommandLineOption profile_file("profile-file", "", "FILE");
-    const QCommandLineOption pattern("pattern", "", "PATTERN");
-    const QCommandLineOption overlap("overlap", "", "PERCENT");
-    const QCommandLineOption method("method", "", "METHOD");
-    const QCommandLineOption write("write");
-    const QCommandLineOption new_id("new-id");
-    const QCommandLineOption force("force");
-    parser.addOptions(
-        {zone, profile, profile_file, pattern, overlap, method, write, new_id, force});
-    if (!parser.parse(QStringList{"layout"} + args))
-        throw CommandError{EXIT_USAGE, parser.errorText()};
-
-    LayoutOptions options;
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 1)
-        throw CommandError{EXIT_USAGE, "expected exactly one PROJECT (see --help)"};
-    options.project = positional.first();
-    options.zone_id = parser.value(zone);
-    if (options.zone_id.isEmpty())
-        throw CommandError{EXIT_USAGE, "--zone ID is required"};
-    options.profile_key = parser.value(profile);
-    options.profile_file = parser.value(profile_file);
-    if (options.profile_key.isEmpty() == options.profile_file.isEmpty())
+LayoutOptions read_options(const CommandOptions& options) {
+    LayoutOptions layout;
+    layout.project = options.argument(0);
+    layout.zone_id = options.required_value("zone");
+    layout.profile_key = options.value("profile");
+    layout.profile_file = options.value("profile-file");
+    if (layout.profile_key.isEmpty() == layout.profile_file.isEmpty())
         throw CommandError{EXIT_USAGE, "give either --profile KEY or --profile-file FILE"};
-    if (parser.isSet(pattern)) {
-        options.pattern = parser.value(pattern);
-        if (options.pattern != AutoLayoutManager::GRID_RECT &&
-            options.pattern != AutoLayoutManager::GRID_HEX)
-            throw CommandError{EXIT_USAGE, "--pattern must be rect or hex"};
-    }
-    if (parser.isSet(method)) {
-        options.method = parser.value(method);
-        if (options.method != AutoLayoutManager::LAYOUT_BBOX &&
-            options.method != AutoLayoutManager::LAYOUT_CENTROID)
-            throw CommandError{EXIT_USAGE, "--method must be bbox or centroid"};
-    }
-    if (parser.isSet(overlap)) {
-        bool ok = false;
-        options.overlap_pct = parser.value(overlap).toDouble(&ok);
-        if (!ok || !std::isfinite(options.overlap_pct) || options.overlap_pct < -100.0 ||
-            options.overlap_pct > 100.0)
-            throw CommandError{EXIT_USAGE, "--overlap must be a number from -100 to 100"};
-    }
-    options.write = parser.isSet(write);
-    options.new_id = parser.isSet(new_id);
-    if (options.new_id && !options.write)
-        throw CommandError{EXIT_USAGE, "--new-id only goes with --write"};
-    options.force = parser.isSet(force);
-    if (options.force && !options.write)
-        throw CommandError{EXIT_USAGE, "--force only goes with --write"};
-    return options;
+    layout.pattern =
+        options.one_of("pattern", {AutoLayoutManager::GRID_RECT, AutoLayoutManager::GRID_HEX});
+    layout.method = options.one_of(
+        "method", {AutoLayoutManager::LAYOUT_BBOX, AutoLayoutManager::LAYOUT_CENTROID});
+    layout.overlap_pct =
+        options.number("overlap", layout.overlap_pct, NumberRange::between(-100.0, 100.0));
+    options.needs("new-id", "write");
+    options.needs("force", "write");
+    layout.write = options.is_set("write");
+    layout.new_id = options.is_set("new-id");
+    layout.force = options.is_set("force");
+    return layout;
 }
 
 SpeakerProfile load_profile(const Storage& storage, const LayoutOptions& options) {
@@ -187,10 +153,8 @@ Json replaced_layout(const ProjectDocument& document, const ZoneRecord& zone,
     return speaker_layout::for_document(speakers.get_layout_data());
 }
 
-int run(const QStringList& args) {
-    if (print_help_if_asked(args, HELP))
-        return EXIT_OK;
-    const LayoutOptions options = parse_options(args);
+int run(const CommandOptions& arguments) {
+    const LayoutOptions options = read_options(arguments);
     ProjectSource source = open_project(options.project);
     Storage& storage = *source.storage;
     ProjectDocument& document = source.document;
@@ -236,7 +200,7 @@ int run(const QStringList& args) {
 } // namespace
 
 int run_layout(const QStringList& args) {
-    return run_command("layout", [&args] { return run(args); });
+    return run_command("layout", SPEC, args, run);
 }
 
 } // namespace divuzez::cli

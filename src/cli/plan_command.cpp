@@ -9,7 +9,6 @@
 #include "core/persistence/storage.h"
 #include "core/support/json_io.h"
 
-#include <QCommandLineParser>
 #include <QFileInfo>
 #include <cmath>
 #include <cstdio>
@@ -18,29 +17,25 @@ namespace divuzez::cli {
 
 namespace {
 
-const char* const HELP =
-    "Usage: divuzez-cli plan PROJECT FILE.dxf [--rooms-layer NAME] [--write]\n"
-    "\n"
+const CommandSpec SPEC{
+    "Usage: divuzez-cli plan PROJECT FILE.dxf [--rooms-layer NAME] [--write]\n",
     "Sets the project's floor plan from a CAD drawing (ASCII DXF), its scale from the\n"
     "drawing's units and, with --rooms-layer, one zone for every closed outline on that\n"
     "layer (named after the label inside it), as the zones page does. Prints\n"
     "{\"plan\": FILE, \"unit\": UNIT, \"scale_factor\": PX_PER_FT, \"zones\": [{\"id\": ID,\n"
-    "\"name\": NAME, \"area\": SQ_FT}, ...]} for every zone of the project.\n"
-    "\n"
-    "PROJECT                 a project id of your library (~/.Zariduvi/projects) or the\n"
-    "                        path of a project file\n"
-    "FILE.dxf                the drawing\n"
-    "  --rooms-layer NAME    make zones from the closed outlines on layer NAME\n"
-    "  --write               copy the drawing into the project and save the project\n"
-    "                        into the library under its id (the previous file is\n"
-    "                        backed up); a project given by path enters the library\n"
-    "  -h, --help            show this help\n"
-    "\n"
+    "\"name\": NAME, \"area\": SQ_FT}, ...]} for every zone of the project.\n",
+    {PROJECT_ARGUMENT, {"FILE.dxf", "the drawing"}},
+    {{{"rooms-layer"}, "NAME", "make zones from the closed outlines on layer NAME"},
+     {{"write"},
+      {},
+      "copy the drawing into the project and save the project\n"
+      "into the library under its id (the previous file is\n"
+      "backed up); a project given by path enters the library"}},
     "A drawing that states no unit keeps the project's scale (\"unit\": null); calibrate\n"
     "it in the application.\n"
     "\n"
     "Exit codes: 0 done, 1 the save failed, 2 bad arguments, an unknown project or\n"
-    "layer, or a drawing that cannot be read.\n";
+    "layer, or a drawing that cannot be read.\n"};
 
 struct PlanOptions {
     QString project;
@@ -49,18 +44,9 @@ struct PlanOptions {
     bool write = false;
 };
 
-PlanOptions parse_options(const QStringList& args) {
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption rooms_layer("rooms-layer", "", "NAME");
-    const QCommandLineOption write("write");
-    parser.addOptions({rooms_layer, write});
-    if (!parser.parse(QStringList{"plan"} + args))
-        throw CommandError{EXIT_USAGE, parser.errorText()};
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 2)
-        throw CommandError{EXIT_USAGE, "expected PROJECT and FILE.dxf (see --help)"};
-    return {positional[0], positional[1], parser.value(rooms_layer), parser.isSet(write)};
+PlanOptions read_options(const CommandOptions& options) {
+    return {options.argument(0), options.argument(1), options.value("rooms-layer"),
+            options.is_set("write")};
 }
 
 double printed(double value) {
@@ -78,10 +64,8 @@ Json zones_json(const DesignDocument& design) {
     return zones;
 }
 
-int run(const QStringList& args) {
-    if (print_help_if_asked(args, HELP))
-        return EXIT_OK;
-    const PlanOptions options = parse_options(args);
+int run(const CommandOptions& arguments) {
+    const PlanOptions options = read_options(arguments);
     ProjectSource source = open_project(options.project);
     Storage& storage = *source.storage;
     ProjectDocument& document = source.document;
@@ -143,7 +127,7 @@ int run(const QStringList& args) {
 } // namespace
 
 int run_plan(const QStringList& args) {
-    return run_command("plan", [&args] { return run(args); });
+    return run_command("plan", SPEC, args, run);
 }
 
 } // namespace divuzez::cli

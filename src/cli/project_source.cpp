@@ -10,31 +10,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <cstdio>
 #include <exception>
 
 namespace divuzez::cli {
-
-int run_command(const char* command, const std::function<int()>& body) {
-    const auto fail = [command](const QString& message, int code) {
-        std::fprintf(stderr, "divuzez-cli %s: %s\n", command, message.toLocal8Bit().constData());
-        return code;
-    };
-    try {
-        return body();
-    } catch (const CommandError& error) {
-        return fail(error.message, error.code);
-    } catch (const std::exception& e) {
-        return fail(QString("unexpected failure: %1").arg(e.what()), EXIT_FAILED);
-    }
-}
-
-bool print_help_if_asked(const QStringList& args, const char* help) {
-    if (!args.contains("--help") && !args.contains("-h"))
-        return false;
-    std::fputs(help, stdout);
-    return true;
-}
 
 ProjectSource open_project(const QString& project) {
     set_root_level(spdlog::level::off);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/command_options.h"
 #include "core/persistence/project_document.h"
 #include "core/persistence/storage.h"
 
@@ -18,6 +19,12 @@ struct ProjectSource {
     // (load_project_scale).
     double scale_factor = 12.0;
 };
+
+// The PROJECT argument of the project commands, as their help describes it.
+inline const ArgumentSpec PROJECT_ARGUMENT{
+    QStringLiteral("PROJECT"),
+    QStringLiteral("a project id of your library (~/.Zariduvi/projects) or the\n"
+                   "path of a project file")};
 
 // The common start of every project command: silences the library's log
 // (its lines would mix with the command's own one-line messages), opens the

@@ -10,8 +10,6 @@
 #include "core/reports/report_zones_data.h"
 #include "core/reports/visual_report_formatter.h"
 
-#include <QCommandLineParser>
-
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -20,10 +18,9 @@ namespace divuzez::cli {
 
 namespace {
 
-const char* const REPORT_HELP =
+const CommandSpec SPEC{
     "Usage: divuzez-cli report PROJECT --type project|speaker|material --output FILE\n"
-    "       divuzez-cli validate PROJECT --type project|speaker|material\n"
-    "\n"
+    "       divuzez-cli validate PROJECT --type project|speaker|material\n",
     "report writes one report of a project, exactly as the application's Reports menu\n"
     "does, from the project as it was last saved: the zones with their areas recomputed\n"
     "at the project's scale and the stored speaker layout. The extension of FILE picks\n"
@@ -33,92 +30,63 @@ const char* const REPORT_HELP =
     "standard error and the report is written.\n"
     "\n"
     "validate runs the same checks and prints each finding on its own line,\n"
-    "\"error: ...\" or \"warning: ...\".\n"
-    "\n"
-    "PROJECT                a project id of your library (~/.Zariduvi/projects) or the\n"
-    "                       path of a project file\n"
-    "  --type TYPE          project (project report), speaker (speaker placement\n"
-    "                       report) or material (material list)\n"
-    "  -o, --output FILE    the report file to write (report only)\n"
-    "                       (not a folder, the project or a file of the library)\n"
-    "  --visual             with an .html FILE: the visual report, with a picture of\n"
-    "                       every zone (speaker reports draw each zone's speakers,\n"
-    "                       coverage and obstructions on its floor plan)\n"
-    "  -h, --help           show this help\n"
-    "\n"
+    "\"error: ...\" or \"warning: ...\".\n",
+    {PROJECT_ARGUMENT},
+    {{{"type"},
+      "TYPE",
+      "project (project report), speaker (speaker placement\n"
+      "report) or material (material list)"},
+     {{"o", "output"},
+      "FILE",
+      "the report file to write (report only)\n"
+      "(not a folder, the project or a file of the library)"},
+     {{"visual"},
+      {},
+      "with an .html FILE: the visual report, with a picture of\n"
+      "every zone (speaker reports draw each zone's speakers,\n"
+      "coverage and obstructions on its floor plan)"}},
     "Exit codes: 0 report written (validate: no errors), 1 the data has errors or the\n"
     "report could not be written, 2 bad arguments, unknown project, unreadable file or\n"
-    "an output FILE that is refused.\n";
+    "an output FILE that is refused.\n",
+    23};
 
 struct Options {
     QString project;
     ReportType type = ReportType::Project;
     QString output;
     bool visual = false;
-    bool help = false;
 };
 
 void print_line(FILE* stream, const QString& text) {
     std::fputs((text + '\n').toUtf8().constData(), stream);
 }
 
-int usage_error(const char* command, const QString& message) {
-    print_line(stderr, QStringLiteral("divuzez-cli %1: %2").arg(command, message));
-    print_line(stderr, QStringLiteral("Run 'divuzez-cli %1 --help' for the options.").arg(command));
-    return EXIT_USAGE;
-}
-
-// Parses the arguments; nullopt with `error` set on a usage error.
-std::optional<Options> parse_options(const QStringList& args, bool wants_output, QString* error) {
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption type(QStringLiteral("type"), QString(), QStringLiteral("TYPE"));
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")}, QString(),
-                                    QStringLiteral("FILE"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    const QCommandLineOption visual(QStringLiteral("visual"));
-    parser.addOptions({type, output, visual, help});
-    if (!parser.parse(QStringList{QStringLiteral("divuzez-cli")} + args)) {
-        *error = parser.errorText();
-        return std::nullopt;
-    }
+// The options of report, or of validate (which writes no file) when
+// `wants_output` is false.
+Options read_options(const CommandOptions& arguments, bool wants_output) {
     Options options;
-    options.help = parser.isSet(help);
-    if (options.help)
-        return options;
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 1) {
-        *error = positional.isEmpty()
-                     ? QStringLiteral("missing PROJECT")
-                     : QStringLiteral("unexpected argument '%1'").arg(positional[1]);
-        return std::nullopt;
-    }
-    options.project = positional.first();
-    const QString type_name = parser.value(type);
+    options.project = arguments.argument(0);
+    const QString type_name = arguments.value(QStringLiteral("type"));
     const std::optional<ReportType> report_type = report_type_from_name(type_name);
     if (!report_type) {
-        *error = type_name.isEmpty()
-                     ? QStringLiteral("missing --type (project, speaker or material)")
-                     : QStringLiteral("unknown report type '%1' (project, speaker or material)")
-                           .arg(type_name);
-        return std::nullopt;
+        throw CommandError{
+            EXIT_USAGE,
+            type_name.isEmpty()
+                ? QStringLiteral("missing --type (project, speaker or material)")
+                : QStringLiteral("unknown report type '%1' (project, speaker or material)")
+                      .arg(type_name)};
     }
     options.type = *report_type;
-    options.output = parser.value(output);
-    options.visual = parser.isSet(visual);
+    options.output = arguments.value(QStringLiteral("output"));
+    options.visual = arguments.is_set(QStringLiteral("visual"));
     if (options.visual &&
-        (!wants_output || !options.output.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive))) {
-        *error = QStringLiteral("--visual needs an .html --output file");
-        return std::nullopt;
-    }
-    if (wants_output && options.output.isEmpty()) {
-        *error = QStringLiteral("missing --output FILE");
-        return std::nullopt;
-    }
-    if (!wants_output && parser.isSet(output)) {
-        *error = QStringLiteral("validate writes no file; --output is not an option");
-        return std::nullopt;
-    }
+        (!wants_output || !options.output.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive)))
+        throw CommandError{EXIT_USAGE, QStringLiteral("--visual needs an .html --output file")};
+    if (wants_output && options.output.isEmpty())
+        throw CommandError{EXIT_USAGE, QStringLiteral("missing --output FILE")};
+    if (!wants_output && arguments.is_set(QStringLiteral("output")))
+        throw CommandError{EXIT_USAGE,
+                           QStringLiteral("validate writes no file; --output is not an option")};
     return options;
 }
 
@@ -232,33 +200,19 @@ int write_report(const Options& options, const ProjectSource& source) {
 } // namespace
 
 int run_report(const QStringList& args) {
-    QString error;
-    const std::optional<Options> options = parse_options(args, true, &error);
-    if (!options)
-        return usage_error("report", error);
-    if (options->help) {
-        std::fputs(REPORT_HELP, stdout);
-        return EXIT_OK;
-    }
-    return run_command("report", [&options] {
-        const ProjectSource source = open_project(options->project);
-        check_output_path(options->output, "--output", source);
-        return write_report(*options, source);
+    return run_command("report", SPEC, args, [](const CommandOptions& arguments) {
+        const Options options = read_options(arguments, true);
+        const ProjectSource source = open_project(options.project);
+        check_output_path(options.output, "--output", source);
+        return write_report(options, source);
     });
 }
 
 int run_validate(const QStringList& args) {
-    QString error;
-    const std::optional<Options> options = parse_options(args, false, &error);
-    if (!options)
-        return usage_error("validate", error);
-    if (options->help) {
-        std::fputs(REPORT_HELP, stdout);
-        return EXIT_OK;
-    }
-    return run_command("validate", [&options] {
+    return run_command("validate", SPEC, args, [](const CommandOptions& arguments) {
+        const Options options = read_options(arguments, false);
         const ReportValidation findings =
-            validate(options->type, gather(open_project(options->project)));
+            validate(options.type, gather(open_project(options.project)));
         print_findings(stdout, findings);
         return findings.has_errors() ? EXIT_FAILED : EXIT_OK;
     });

@@ -5,7 +5,6 @@
 #include "core/support/json_io.h"
 #include "core/support/logger.h"
 
-#include <QCommandLineParser>
 #include <cstdio>
 #include <memory>
 
@@ -13,21 +12,21 @@ namespace divuzez::cli {
 
 namespace {
 
-const char* const HELP =
-    "Usage: divuzez-cli sample [--write]\n"
-    "\n"
+const CommandSpec SPEC{
+    "Usage: divuzez-cli sample [--write]\n",
     "The sample project shipped with the program, \"The Copper Table\": a restaurant\n"
     "plan at a calibrated scale with its dining room, bar and lobby laid out with\n"
     "speakers. Prints what would be added as {\"name\", \"floor_plan\", \"zones\": [{\"id\",\n"
-    "\"name\", \"speakers\", \"obstructions\"}, ...]}; the zone ids are those of the copy.\n"
-    "\n"
-    "  --write      add a copy of the sample to the library (~/.Zariduvi/projects)\n"
-    "               under a new id, with its floor plan, and print only that id,\n"
-    "               ready for the other commands: id=$(divuzez-cli sample --write)\n"
-    "  -h, --help   show this help\n"
-    "\n"
+    "\"name\", \"speakers\", \"obstructions\"}, ...]}; the zone ids are those of the copy.\n",
+    {},
+    {{{"write"},
+      {},
+      "add a copy of the sample to the library (~/.Zariduvi/projects)\n"
+      "under a new id, with its floor plan, and print only that id,\n"
+      "ready for the other commands: id=$(divuzez-cli sample --write)"}},
     "Exit codes: 0 done, 1 the library could not be written, 2 bad arguments or a\n"
-    "missing or unreadable sample.\n";
+    "missing or unreadable sample.\n",
+    15};
 
 std::size_t entries_of(const Json& layout, const QString& zone_id) {
     const Json entry =
@@ -55,17 +54,7 @@ Json summary(const ProjectDocument& sample) {
     return result;
 }
 
-int run(const QStringList& args) {
-    if (print_help_if_asked(args, HELP))
-        return EXIT_OK;
-    QCommandLineParser parser;
-    const QCommandLineOption write("write");
-    parser.addOption(write);
-    if (!parser.parse(QStringList{"sample"} + args))
-        throw CommandError{EXIT_USAGE, parser.errorText()};
-    if (!parser.positionalArguments().isEmpty())
-        throw CommandError{EXIT_USAGE, "sample takes no PROJECT (see --help)"};
-
+int run(const CommandOptions& options) {
     // The library's log would mix with the command's one-line messages.
     set_root_level(spdlog::level::off);
     std::unique_ptr<Storage> storage;
@@ -79,7 +68,7 @@ int run(const QStringList& args) {
         storage->load_project_file(sample_project::shipped_file(), &error);
     if (!sample)
         throw CommandError{EXIT_USAGE, "the sample project is missing or damaged: " + error};
-    if (!parser.isSet(write)) {
+    if (!options.is_set("write")) {
         std::fputs((json_io::dump(summary(*sample)) + "\n").c_str(), stdout);
         return EXIT_OK;
     }
@@ -93,7 +82,7 @@ int run(const QStringList& args) {
 } // namespace
 
 int run_sample(const QStringList& args) {
-    return run_command("sample", [&args] { return run(args); });
+    return run_command("sample", SPEC, args, run);
 }
 
 } // namespace divuzez::cli

@@ -3,6 +3,7 @@
 #include "core/reports/amplifier_sizing.h"
 #include "core/reports/circuit_schedule.h"
 #include "core/reports/number_sum.h"
+#include "core/reports/project_report_field.h"
 #include "core/reports/report_fields.h"
 #include "core/reports/speaker_totals.h"
 #include "core/support/formatting.h"
@@ -82,6 +83,11 @@ void info_card(QString& out, const char* label, const QString& escaped_value) {
     out += QLatin1String("</div><div class=\"info-value\">");
     out += escaped_value;
     out += QLatin1String("</div></div>\n");
+}
+
+// A card of a project field, its value as the field table reads it.
+void field_card(QString& out, const Json& project, const report_fields::ProjectReportField& field) {
+    info_card(out, field.label, escape_html(report_fields::field_text(project, field)));
 }
 
 void section_open(QString& out, const char* title) {
@@ -188,7 +194,8 @@ QStringList HTMLReportFormatter::render_parts(const ReportData& data, const Repo
 
 QString HTMLReportFormatter::page_title(const ReportData& data) const {
     return QStringLiteral("Audio System Report: ") +
-           text_or(report_fields::object_or_empty(data.project_data), "name", "Unnamed Project");
+           report_fields::field_text(report_fields::object_or_empty(data.project_data),
+                                     report_fields::PROJECT_NAME);
 }
 
 QString HTMLReportFormatter::style_sheet() const {
@@ -262,7 +269,8 @@ void HTMLReportFormatter::write_head(QString& out, const ReportData& data) const
 void HTMLReportFormatter::write_title_block(QString& out, const ReportData& data) const {
     const QDateTime now = QDateTime::currentDateTime();
     out += QLatin1String("<div class=\"header\">\n<h1 class=\"project-title\">");
-    out += esc_or(report_fields::object_or_empty(data.project_data), "name", "Unnamed Project");
+    out += escape_html(report_fields::field_text(report_fields::object_or_empty(data.project_data),
+                                                 report_fields::PROJECT_NAME));
     out += QLatin1String("</h1>\n<div class=\"report-subtitle\">");
     out += data.speaker_form() ? QLatin1String("Speaker Placement Report")
                                : QLatin1String("Vurevira Zavera Report");
@@ -273,66 +281,62 @@ void HTMLReportFormatter::write_title_block(QString& out, const ReportData& data
 }
 
 void HTMLReportFormatter::write_project_overview(QString& out, const Json& project) const {
+    using report_fields::PROJECT_STATUS;
     section_open(out, "Project Overview");
-    const Json* status = find(project, "project_status");
-    QString status_text = QStringLiteral("Planning");
+    const Json* status = find(project, PROJECT_STATUS.key);
+    QString status_text = QString::fromUtf8(PROJECT_STATUS.fallback);
     if (status && format::truthy(*status))
         status_text = format::value_text(*status);
     const QString status_class =
         QStringLiteral("status-") + status_text.toLower().replace(' ', '-');
     out += QLatin1String("<div class=\"info-grid\">\n");
-    info_card(out, "Project Status",
+    info_card(out, PROJECT_STATUS.label,
               QStringLiteral("<span class=\"status-badge %1\">%2</span>")
                   .arg(escape_html(status_class), escape_html(status_text)));
-    info_card(out, "Project Type", esc_or(project, "project_type", "Background Music"));
-    info_card(out, "Facility Type", esc_or(project, "facility_type", "Not specified"));
-    info_card(out, "Budget Range", esc_or(project, "budget_range", "Not specified"));
-    info_card(out, "Installation Type", esc_or(project, "installation_type", "Not specified"));
-    info_card(out, "Target Completion",
-              escape_html(report_fields::date_text(project, "target_completion_date")));
+    for (const auto& overview : report_fields::OVERVIEW_FIELDS)
+        field_card(out, project, overview);
     out += QLatin1String("</div>\n");
-    subsection(out, "Project Description");
+    subsection(out, report_fields::PROJECT_DESCRIPTION.label);
     out += QLatin1String("<div class=\"text-box\">") +
-           esc_or(project, "description", "No description provided") + QLatin1String("</div>\n");
+           escape_html(report_fields::field_text(project, report_fields::PROJECT_DESCRIPTION)) +
+           QLatin1String("</div>\n");
     out += QLatin1String("<div class=\"info-grid\">\n");
-    info_card(out, "Created", escape_html(report_fields::date_text(project, "created_at")));
-    info_card(out, "Last Modified",
-              escape_html(report_fields::date_text(project, "last_modified")));
+    for (const auto& date : report_fields::RECORD_DATE_FIELDS)
+        field_card(out, project, date);
     out += QLatin1String("</div>\n</div>\n");
 }
 
 void HTMLReportFormatter::write_client_information(QString& out, const Json& project) const {
     section_open(out, "Client Information");
     out += QLatin1String("<div class=\"info-grid\">\n");
-    info_card(out, "Client Name", esc_or(project, "client_name", "Not specified"));
-    info_card(out, "Project Contact", esc_or(project, "project_contact", "Not specified"));
-    info_card(out, "Contact Phone", esc_or(project, "contact_phone", "Not specified"));
-    info_card(out, "Project Location", esc_or(project, "project_location", "Not specified"));
+    for (const auto& client : report_fields::CLIENT_FIELDS)
+        field_card(out, project, client);
     out += QLatin1String("</div>\n</div>\n");
 }
 
 void HTMLReportFormatter::write_system_requirements(QString& out, const Json& project) const {
+    using report_fields::PROJECT_NOTES;
     section_open(out, "System Requirements");
-    subsection(out, "Audio Sources");
-    tags(out, project, "primary_audio_sources");
-    subsection(out, "Control Methods");
-    tags(out, project, "control_system_type");
-    subsection(out, "Network Infrastructure");
-    out += QLatin1String("<div class=\"info-value\">") +
-           esc_or(project, "network_infrastructure", "Not specified") + QLatin1String("</div>\n");
-    subsection(out, "Environmental Considerations");
-    tags(out, project, "environmental_factors");
+    for (const auto& requirement : report_fields::REQUIREMENT_FIELDS) {
+        subsection(out, requirement.label);
+        if (requirement.kind == report_fields::FieldKind::List)
+            tags(out, project, requirement.key);
+        else
+            out += QLatin1String("<div class=\"info-value\">") +
+                   escape_html(report_fields::field_text(project, requirement)) +
+                   QLatin1String("</div>\n");
+    }
     subsection(out, "Power Requirements");
     QStringList lines;
     for (const QString& line : report_fields::power_requirement_lines(project))
         lines << QStringLiteral("\u2022 ") + line;
     out += QLatin1String("<div class=\"power-requirements\">") + lines.join(QLatin1String("<br>")) +
            QLatin1String("</div>\n");
-    subsection(out, "Project Notes");
-    const Json* notes = find(project, "project_notes");
+    subsection(out, PROJECT_NOTES.label);
+    const Json* notes = find(project, PROJECT_NOTES.key);
     const QString notes_text = notes && format::truthy(*notes)
                                    ? format::value_text(*notes)
-                                   : QStringLiteral("No additional notes");
+                                   : QString::fromUtf8(PROJECT_NOTES.fallback);
     out += QLatin1String("<div class=\"text-box\">") + escape_html(notes_text) +
            QLatin1String("</div>\n</div>\n");
 }

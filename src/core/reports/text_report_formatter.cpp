@@ -3,6 +3,7 @@
 #include "core/reports/amplifier_sizing.h"
 #include "core/reports/circuit_schedule.h"
 #include "core/reports/number_sum.h"
+#include "core/reports/project_report_field.h"
 #include "core/reports/report_fields.h"
 #include "core/reports/speaker_totals.h"
 #include "core/support/formatting.h"
@@ -106,62 +107,60 @@ private:
         line(rule('=', 80));
         line(speaker_form_ ? QStringLiteral("SPEAKER PLACEMENT REPORT")
                            : QStringLiteral("VUREVIRA ZAVERA REPORT"));
-        line(text_or(project_, "name", "Unnamed Project").toUpper());
+        line(report_fields::field_text(project_, report_fields::PROJECT_NAME).toUpper());
         line(rule('=', 80));
         line(QStringLiteral("Generated: ") + QDateTime::currentDateTime().toString());
         line(rule('=', 80));
         line();
     }
 
+    // "Label: value", the value as the field table reads it.
+    void field(const report_fields::ProjectReportField& field) {
+        line(QLatin1String(field.label) + QStringLiteral(": ") +
+             report_fields::field_text(project_, field));
+    }
+
     void project_overview() {
         heading("PROJECT OVERVIEW");
-        line("Project Name: " + text_or(project_, "name", "Unnamed Project"));
-        line("Project Status: " + text_or(project_, "project_status", "Planning"));
-        line("Project Type: " + text_or(project_, "project_type", "Background Music"));
-        line("Facility Type: " + text_or(project_, "facility_type", "Not specified"));
-        line("Budget Range: " + text_or(project_, "budget_range", "Not specified"));
-        line("Installation Type: " + text_or(project_, "installation_type", "Not specified"));
-        line("Target Completion: " + report_fields::date_text(project_, "target_completion_date"));
-        line("Created: " + report_fields::date_text(project_, "created_at"));
-        line("Last Modified: " + report_fields::date_text(project_, "last_modified"));
+        field(report_fields::PROJECT_NAME);
+        field(report_fields::PROJECT_STATUS);
+        for (const auto& overview : report_fields::OVERVIEW_FIELDS)
+            field(overview);
+        for (const auto& date : report_fields::RECORD_DATE_FIELDS)
+            field(date);
         line();
-        line(QStringLiteral("Project Description:"));
+        line(QLatin1String(report_fields::PROJECT_DESCRIPTION.label) + ':');
         lines(report_fields::wrapped_text(
-            text_or(project_, "description", "No description provided")));
+            report_fields::field_text(project_, report_fields::PROJECT_DESCRIPTION)));
         line();
         line();
     }
 
     void client_information() {
         heading("CLIENT INFORMATION");
-        line("Client Name: " + text_or(project_, "client_name", "Not specified"));
-        line("Project Contact: " + text_or(project_, "project_contact", "Not specified"));
-        line("Contact Phone: " + text_or(project_, "contact_phone", "Not specified"));
-        line("Project Location: " + text_or(project_, "project_location", "Not specified"));
+        for (const auto& client : report_fields::CLIENT_FIELDS)
+            field(client);
         line();
     }
 
     void system_requirements() {
         heading("SYSTEM REQUIREMENTS");
-        line(QStringLiteral("Audio Sources:"));
-        bullets("primary_audio_sources");
-        line();
-        line(QStringLiteral("Control Methods:"));
-        bullets("control_system_type");
-        line();
-        line("Network Infrastructure: " +
-             text_or(project_, "network_infrastructure", "Not specified"));
-        line();
-        line(QStringLiteral("Environmental Considerations:"));
-        bullets("environmental_factors");
-        line();
+        for (const auto& requirement : report_fields::REQUIREMENT_FIELDS) {
+            if (requirement.kind == report_fields::FieldKind::List) {
+                line(QLatin1String(requirement.label) + ':');
+                bullets(requirement.key);
+            } else {
+                field(requirement);
+            }
+            line();
+        }
         line(QStringLiteral("Power Requirements:"));
         for (const QString& requirement : report_fields::power_requirement_lines(project_))
             line(QStringLiteral("  \u2022 ") + requirement);
         line();
-        const Json* notes = find(project_, "project_notes");
+        const Json* notes = find(project_, report_fields::PROJECT_NOTES.key);
         if (notes && format::truthy(*notes)) {
-            line(QStringLiteral("Project Notes:"));
+            line(QLatin1String(report_fields::PROJECT_NOTES.label) + ':');
             lines(report_fields::wrapped_text(format::value_text(*notes)));
             line();
             line();

@@ -9,6 +9,7 @@
 #include "core/rendering/snapshot_renderer.h"
 #include "core/rendering/spl_renderer.h"
 #include "core/rendering/viewport_manager.h"
+#include "core/reports/project_report_field.h"
 #include "core/reports/report_fields.h"
 #include "core/support/formatting.h"
 
@@ -89,8 +90,8 @@ ReportGenerationResult VisualReportFormatter::generate(const ReportData& data,
 
 QString VisualReportFormatter::page_title(const ReportData& data) const {
     return QStringLiteral("Visual Report: ") +
-           report_fields::text_or(report_fields::object_or_empty(data.project_data), "name",
-                                  QStringLiteral("Unnamed Project"));
+           report_fields::field_text(report_fields::object_or_empty(data.project_data),
+                                     report_fields::PROJECT_NAME);
 }
 
 QString VisualReportFormatter::style_sheet() const {
