@@ -155,7 +155,7 @@ private slots:
             QCOMPARE(mounting->value(), height);
         }
         QVERIFY(log.changes.empty());
-        QCOMPARE(panel.speaker_id(), QStringLiteral("a"));
+        QCOMPARE(panel.record_id(), QStringLiteral("a"));
     }
 
     void speaker_edits_are_announced() {
@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(log.changes[2].property, QStringLiteral("delete"));
         QCOMPARE(log.changes[2].value, Json(true));
         QVERIFY(shows_placeholder_only(panel));
-        QVERIFY(panel.speaker_id().isEmpty());
+        QVERIFY(panel.record_id().isEmpty());
 
         // Nothing is shown: edits reach nobody.
         QTest::keyClick(child<QDoubleSpinBox>(panel, "power"), Qt::Key_Down);
@@ -196,7 +196,7 @@ private slots:
         speakers.show_speaker_properties(&shown);
         speakers.show_speaker_properties(nullptr);
         QVERIFY(shows_placeholder_only(speakers));
-        QVERIFY(speakers.speaker_id().isEmpty());
+        QVERIFY(speakers.record_id().isEmpty());
 
         ObstructionPropertiesPanel obstructions;
         const Json column = record(R"({"id":"o"})");
@@ -204,7 +204,7 @@ private slots:
         const Json not_a_record = Json::array();
         obstructions.show_obstruction_properties(&not_a_record);
         QVERIFY(shows_placeholder_only(obstructions));
-        QVERIFY(obstructions.obstruction_id().isEmpty());
+        QVERIFY(obstructions.record_id().isEmpty());
     }
 
     void showing_an_obstruction_fills_silently_data() {
