@@ -46,6 +46,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -373,7 +374,7 @@ void PlotterTab::load_zones_for_project(const QString& project_id) {
 void PlotterTab::refresh_zones() {
     if (refreshing_)
         return;
-    refreshing_ = true;
+    const QScopedValueRollback guard(refreshing_, true);
     try {
         // Zones drawn since the project was opened make a document worth
         // showing even when it had none before.
@@ -389,7 +390,6 @@ void PlotterTab::refresh_zones() {
     } catch (const std::exception& error) {
         LOG_ERROR(log_, "Error refreshing zones: {}", error.what());
     }
-    refreshing_ = false;
 }
 
 void PlotterTab::on_zone_selected(const ZoneRecord& zone) {

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -177,7 +178,7 @@ void PropertiesPanel::update_tree(const QList<ZoneRecord>& zones,
     if (filling_) {
         return;
     }
-    FillingGuard guard(filling_);
+    const QScopedValueRollback guard(filling_, true);
     tree_zones_ = zones;
     tree_->rebuild(zones, calibrated_scale(), selected_index);
     set_selected_index(selected_index);
@@ -188,7 +189,7 @@ void PropertiesPanel::update_tree(const QList<ZoneRecord>& zones,
 }
 
 void PropertiesPanel::show_zone_properties(ZoneRecord zone) {
-    FillingGuard guard(filling_);
+    const QScopedValueRollback guard(filling_, true);
     no_selection_label_->hide();
     form_->show();
     form_->fill(zone, calibrated_scale());
@@ -199,7 +200,7 @@ void PropertiesPanel::show_zone_properties(ZoneRecord zone) {
 }
 
 void PropertiesPanel::show_no_selection() {
-    FillingGuard guard(filling_);
+    const QScopedValueRollback guard(filling_, true);
     form_->hide();
     no_selection_label_->show();
     delete_button_->setEnabled(false);

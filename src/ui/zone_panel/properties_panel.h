@@ -68,20 +68,6 @@ signals:
                      const divuzez::Json& value);
 
 private:
-    // Marks the panel as filling itself while in scope, so that the field
-    // changes it causes are not reported.
-    class FillingGuard {
-    public:
-        explicit FillingGuard(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
-        ~FillingGuard() { flag_ = previous_; }
-        FillingGuard(const FillingGuard&) = delete;
-        FillingGuard& operator=(const FillingGuard&) = delete;
-
-    private:
-        bool& flag_;
-        bool previous_;
-    };
-
     QWidget* build_zones_tab();
     QWidget* build_materials_tab();
     QList<ZoneRecord> current_zones() const;
@@ -97,6 +83,8 @@ private:
     // Zones given to the last update_tree, used when no zone source is set.
     QList<ZoneRecord> tree_zones_;
     std::optional<int> selected_index_;
+    // True while the panel fills itself, so that the field changes it causes
+    // are not reported.
     bool filling_ = false;
     Logger log_;
 
