@@ -274,6 +274,12 @@ void PlotterTab::connect_components() {
             &PlotterTab::on_speaker_property);
     connect(obstruction_panel_, &ObstructionPropertiesPanel::property_changed, this,
             &PlotterTab::on_obstruction_property);
+    // The panels show the single selected record, so deleting the selection
+    // deletes what the panel showed.
+    connect(speaker_panel_, &SpeakerPropertiesPanel::delete_requested, this,
+            &PlotterTab::delete_selected_speakers);
+    connect(obstruction_panel_, &ObstructionPropertiesPanel::delete_requested, this,
+            &PlotterTab::delete_selected_obstruction);
     connect(zone_panel_, &PlotterZonePanel::pendant_height_changed, this,
             [this] { emit speaker_layout_changed(); });
 
@@ -513,10 +519,6 @@ void PlotterTab::show_panel_for_speaker_selection() {
 
 void PlotterTab::on_speaker_property(const QString& id, const QString& name, const Json& value) {
     try {
-        if (name == QStringLiteral("delete")) {
-            delete_selected_speakers();
-            return;
-        }
         SpeakerDataManager* speakers = speaker_view_->speaker_data_manager();
         const Json* record = speakers->get_speaker(id);
         const auto& zone = speaker_view_->current_zone();
@@ -541,11 +543,6 @@ void PlotterTab::on_speaker_property(const QString& id, const QString& name, con
 void PlotterTab::on_obstruction_property(const QString& id, const QString& name,
                                          const Json& value) {
     try {
-        if (name == QStringLiteral("delete")) {
-            speaker_view_->delete_selected_obstruction();
-            mark_obstructions_changed();
-            return;
-        }
         const auto& zone = speaker_view_->current_zone();
         if (!zone)
             return;
@@ -567,6 +564,11 @@ void PlotterTab::on_obstruction_property(const QString& id, const QString& name,
 void PlotterTab::delete_selected_speakers() {
     speaker_view_->delete_selected_speakers();
     mark_speakers_changed();
+}
+
+void PlotterTab::delete_selected_obstruction() {
+    speaker_view_->delete_selected_obstruction();
+    mark_obstructions_changed();
 }
 
 void PlotterTab::open_auto_layout_dialog() {

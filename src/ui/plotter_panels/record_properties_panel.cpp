@@ -72,8 +72,12 @@ void RecordPropertiesPanel::announce(const char* property_name, const Json& valu
 }
 
 void RecordPropertiesPanel::on_delete_clicked() {
-    announce("delete", true);
+    if (record_id_.isEmpty()) {
+        return;
+    }
+    const QString id = record_id_;
     clear();
+    emit delete_requested(id);
 }
 
 } // namespace divuzez

@@ -12,8 +12,8 @@ namespace divuzez {
 // What the speaker and obstruction panels share: a titled content area with a
 // red delete button under it, a placeholder while no record is shown, and the
 // id of the record shown. A panel changes no data itself: every edit is
-// announced with property_changed (a click on the delete button as `delete`,
-// true), and the page applies it.
+// announced with property_changed, a click on the delete button with
+// delete_requested, and the page applies them.
 class RecordPropertiesPanel : public QWidget {
     Q_OBJECT
 
@@ -27,6 +27,9 @@ public:
 signals:
     void property_changed(const QString& id, const QString& property_name,
                           const divuzez::Json& value);
+    // The delete button was clicked while the record `id` was shown; the
+    // panel has cleared itself.
+    void delete_requested(const QString& id);
 
 protected:
     RecordPropertiesPanel(const QString& title, const QString& delete_text,

@@ -255,7 +255,7 @@ void PropertiesPanel::on_delete_zone() {
                 this, tr("Delete Zone"),
                 tr("Delete '%1'? Edit > Undo brings it back.").arg(format::isolated(name)),
                 tr("Delete"), tr("Cancel"), true)) {
-            emit user_action(QStringLiteral("delete"), index, QStringLiteral("zone"), Json());
+            emit delete_requested(index);
         }
     } catch (const std::exception& error) {
         LOG_ERROR(log_, "Deleting the zone failed: {}", error.what());

@@ -52,7 +52,7 @@ public:
     void show_no_selection();
     // Asks for a new rectangular zone's data and has it created.
     void on_create_zone();
-    // The Delete button's action: asks, then reports `delete`.
+    // The Delete button's action: asks, then emits delete_requested.
     void on_delete_zone();
 
     std::optional<int> selected_zone_index() const { return selected_index_; }
@@ -61,11 +61,13 @@ public:
     MaterialManager* material_manager() const { return materials_; }
 
 signals:
-    // change_type "select" | "zone" | "delete"; item_type "zone" or the
-    // edited record key; value null for select and delete, otherwise the new
-    // value (whole arrays for materials and controllers).
+    // change_type "select" | "zone"; item_type "zone" or the edited record
+    // key; value null for select, otherwise the new value (whole arrays for
+    // materials and controllers).
     void user_action(const QString& change_type, int index, const QString& item_type,
                      const divuzez::Json& value);
+    // The user confirmed deleting the zone at `index`.
+    void delete_requested(int index);
 
 private:
     QWidget* build_zones_tab();
