@@ -12,6 +12,7 @@
 #include "ui/projects/project_tab.h"
 #include "ui/zones/zones_view.h"
 
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -222,7 +223,7 @@ void TabManager::on_tab_changed(int index) {
         LOG_DEBUG(log_, "Tab change to {} ignored before initialization", index);
         return;
     }
-    tab_changing_ = true;
+    const QScopedValueRollback guard(tab_changing_, true);
     try {
         const auto tab = EditorTab(index);
         set_toolbar_active_tab(tab);
@@ -238,7 +239,6 @@ void TabManager::on_tab_changed(int index) {
     } catch (const std::exception& error) {
         LOG_ERROR(log_, "Error in tab change handler: {}", error.what());
     }
-    tab_changing_ = false;
 }
 
 QList<NavigationBar*> TabManager::toolbars() const {

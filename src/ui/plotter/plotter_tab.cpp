@@ -16,14 +16,14 @@
 #include "core/support/formatting.h"
 #include "core/zones/zones_data.h"
 #include "ui/dialogs/alert_dialog.h"
-#include "ui/dialogs/auto_layout_dialog.h"
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/dialogs/dialog_responder.h"
-#include "ui/dialogs/obstruction_dialog.h"
-#include "ui/dialogs/speaker_profile_ui_manager.h"
+#include "ui/plotter/auto_layout_dialog.h"
 #include "ui/plotter/circuits_controller.h"
+#include "ui/plotter/obstruction_dialog.h"
 #include "ui/plotter/placement_manager.h"
 #include "ui/plotter/plotter_zone_panel.h"
+#include "ui/plotter/speaker_profile_ui_manager.h"
 #include "ui/plotter/speaker_view.h"
 #include "ui/plotter_panels/circuits_panel.h"
 #include "ui/plotter_panels/heatmap_legend.h"
@@ -46,6 +46,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -274,6 +275,12 @@ void PlotterTab::connect_components() {
             &PlotterTab::on_speaker_property);
     connect(obstruction_panel_, &ObstructionPropertiesPanel::property_changed, this,
             &PlotterTab::on_obstruction_property);
+    // The panels show the single selected record, so deleting the selection
+    // deletes what the panel showed.
+    connect(speaker_panel_, &SpeakerPropertiesPanel::delete_requested, this,
+            &PlotterTab::delete_selected_speakers);
+    connect(obstruction_panel_, &ObstructionPropertiesPanel::delete_requested, this,
+            &PlotterTab::delete_selected_obstruction);
     connect(zone_panel_, &PlotterZonePanel::pendant_height_changed, this,
             [this] { emit speaker_layout_changed(); });
 
@@ -378,7 +385,7 @@ void PlotterTab::load_zones_for_project(const QString& project_id) {
 void PlotterTab::refresh_zones() {
     if (refreshing_)
         return;
-    refreshing_ = true;
+    const QScopedValueRollback guard(refreshing_, true);
     try {
         // Zones drawn since the project was opened make a document worth
         // showing even when it had none before.
@@ -394,7 +401,6 @@ void PlotterTab::refresh_zones() {
     } catch (const std::exception& error) {
         LOG_ERROR(log_, "Error refreshing zones: {}", error.what());
     }
-    refreshing_ = false;
 }
 
 void PlotterTab::on_zone_selected(const ZoneRecord& zone) {
@@ -518,10 +524,6 @@ void PlotterTab::show_panel_for_speaker_selection() {
 
 void PlotterTab::on_speaker_property(const QString& id, const QString& name, const Json& value) {
     try {
-        if (name == QStringLiteral("delete")) {
-            delete_selected_speakers();
-            return;
-        }
         SpeakerDataManager* speakers = speaker_view_->speaker_data_manager();
         const Json* record = speakers->get_speaker(id);
         const auto& zone = speaker_view_->current_zone();
@@ -546,11 +548,6 @@ void PlotterTab::on_speaker_property(const QString& id, const QString& name, con
 void PlotterTab::on_obstruction_property(const QString& id, const QString& name,
                                          const Json& value) {
     try {
-        if (name == QStringLiteral("delete")) {
-            speaker_view_->delete_selected_obstruction();
-            mark_obstructions_changed();
-            return;
-        }
         const auto& zone = speaker_view_->current_zone();
         if (!zone)
             return;
@@ -572,6 +569,11 @@ void PlotterTab::on_obstruction_property(const QString& id, const QString& name,
 void PlotterTab::delete_selected_speakers() {
     speaker_view_->delete_selected_speakers();
     mark_speakers_changed();
+}
+
+void PlotterTab::delete_selected_obstruction() {
+    speaker_view_->delete_selected_obstruction();
+    mark_obstructions_changed();
 }
 
 void PlotterTab::open_auto_layout_dialog() {

@@ -114,6 +114,7 @@ private:
     void on_speaker_property(const QString& id, const QString& name, const Json& value);
     void on_obstruction_property(const QString& id, const QString& name, const Json& value);
     void delete_selected_speakers();
+    void delete_selected_obstruction();
     void open_auto_layout_dialog();
     void clear_speakers();
     void on_obstruct_toggled(bool on);

@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <cmath>
 
@@ -151,12 +152,11 @@ void SpeakerView::connect_components() {
 void SpeakerView::set_current_zone(const std::optional<ZoneRecord>& zone) {
     if (changing_zone_)
         return;
-    changing_zone_ = true;
+    const QScopedValueRollback guard(changing_zone_, true);
     const QString new_id = zone ? zone->id_text() : QString();
     if (current_zone_ && zone && !new_id.isEmpty() && current_zone_->id_text() == new_id) {
         current_zone_ = zone;
         acoustic_grid_manager_->set_zone(zone);
-        changing_zone_ = false;
         request_repaint();
         return;
     }
@@ -178,7 +178,6 @@ void SpeakerView::set_current_zone(const std::optional<ZoneRecord>& zone) {
         acoustic_grid_manager_->set_zone(std::nullopt);
     }
     viewport_->set_zone(zone);
-    changing_zone_ = false;
     request_repaint();
 }
 

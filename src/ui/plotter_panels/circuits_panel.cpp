@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -132,7 +133,7 @@ QPushButton* CircuitsPanel::add_button(const QString& text, const QString& toolt
 void CircuitsPanel::show_lines(const std::vector<CircuitRenderer::Line>& lines, LineVoltage line,
                                double drop_ft, const QString& summary) {
     const QString selected = selected_circuit();
-    filling_ = true;
+    const QScopedValueRollback guard(filling_, true);
     line_voltage_->setCurrentIndex(line_voltage_->findData(int(line)));
     drop_->setValue(drop_ft);
     summary_->setText(summary);
@@ -147,7 +148,6 @@ void CircuitsPanel::show_lines(const std::vector<CircuitRenderer::Line>& lines, 
         table_->selectRow(keep);
     else
         table_->clearSelection();
-    filling_ = false;
 }
 
 void CircuitsPanel::fill_row(int row, const CircuitRenderer::Line& line) {

@@ -2,17 +2,14 @@
 
 #include "core/circuits/circuit_figures.h"
 #include "core/plotter/json_fields.h"
-#include "core/zones/record_id.h"
 #include "ui/plotter_panels/property_panel_style.h"
 #include "ui/plotter_panels/speaker_coverage_estimate.h"
-#include "ui/styles/spacing.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -46,54 +43,34 @@ QLabel* make_value(const char* name, const QString& text, QWidget* parent) {
 
 } // namespace
 
-SpeakerPropertiesPanel::SpeakerPropertiesPanel(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("property_panel"));
-    setStyleSheet(property_panel_style::style_sheet());
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(Spacing::BASE);
-
-    content_ = new QWidget(this);
-    auto* content_layout = new QVBoxLayout(content_);
-    content_layout->setContentsMargins(0, 0, 0, 0);
-    content_layout->setSpacing(Spacing::BASE);
-    content_layout->addWidget(
-        property_panel_style::make_title(QStringLiteral("Speaker Properties"), content_));
-
+SpeakerPropertiesPanel::SpeakerPropertiesPanel(QWidget* parent)
+    : RecordPropertiesPanel(QStringLiteral("Speaker Properties"), QStringLiteral("Delete Speaker"),
+                            QStringLiteral("Select a speaker to edit properties"), parent) {
     form_ = new QFormLayout();
-    power_ = make_spin_box("power", 1.0, 100.0, 5.0, SHOWN_POWER_W, QStringLiteral(" W"), content_);
+    power_ =
+        make_spin_box("power", 1.0, 100.0, 5.0, SHOWN_POWER_W, QStringLiteral(" W"), content());
     form_->addRow(QStringLiteral("Power:"), power_);
-    tap_ = new QComboBox(content_);
+    tap_ = new QComboBox(content());
     tap_->setObjectName(QStringLiteral("power_tap"));
     form_->addRow(QStringLiteral("Tap:"), tap_);
     mounting_height_ =
-        make_spin_box("mounting_height", 4.0, 20.0, 0.5, 8.0, QStringLiteral(" ft"), content_);
+        make_spin_box("mounting_height", 4.0, 20.0, 0.5, 8.0, QStringLiteral(" ft"), content());
     form_->addRow(QStringLiteral("Mounting Height:"), mounting_height_);
-    content_layout->addLayout(form_);
+    body()->addLayout(form_);
 
-    auto* separator = new QFrame(content_);
+    auto* separator = new QFrame(content());
     separator->setFrameShape(QFrame::HLine);
-    content_layout->addWidget(separator);
-    content_layout->addWidget(
-        property_panel_style::make_section_title(QStringLiteral("Coverage Analysis"), content_));
+    body()->addWidget(separator);
+    body()->addWidget(
+        property_panel_style::make_section_title(QStringLiteral("Coverage Analysis"), content()));
     auto* coverage_form = new QFormLayout();
-    radius_value_ = make_value("coverage_radius", QStringLiteral("0 ft"), content_);
-    area_value_ = make_value("coverage_area", QStringLiteral("0 ft\u00B2"), content_);
-    spl_value_ = make_value("estimated_spl", QStringLiteral("0 dB"), content_);
+    radius_value_ = make_value("coverage_radius", QStringLiteral("0 ft"), content());
+    area_value_ = make_value("coverage_area", QStringLiteral("0 ft\u00B2"), content());
+    spl_value_ = make_value("estimated_spl", QStringLiteral("0 dB"), content());
     coverage_form->addRow(QStringLiteral("Coverage Radius:"), radius_value_);
     coverage_form->addRow(QStringLiteral("Coverage Area:"), area_value_);
     coverage_form->addRow(QStringLiteral("Estimated SPL:"), spl_value_);
-    content_layout->addLayout(coverage_form);
-
-    QPushButton* remove =
-        property_panel_style::make_delete_button(QStringLiteral("Delete Speaker"), content_);
-    content_layout->addWidget(remove);
-    layout->addWidget(content_);
-
-    placeholder_ = property_panel_style::make_placeholder(
-        QStringLiteral("Select a speaker to edit properties"), this);
-    layout->addWidget(placeholder_);
-    layout->addStretch();
+    body()->addLayout(coverage_form);
 
     connect(power_, &QDoubleSpinBox::valueChanged, this,
             [this](double watts) { announce("power", watts); });
@@ -103,8 +80,6 @@ SpeakerPropertiesPanel::SpeakerPropertiesPanel(QWidget* parent) : QWidget(parent
     });
     connect(mounting_height_, &QDoubleSpinBox::valueChanged, this,
             [this](double feet) { announce("mounting_height", feet); });
-    connect(remove, &QPushButton::clicked, this, &SpeakerPropertiesPanel::on_delete_clicked);
-    clear();
 }
 
 void SpeakerPropertiesPanel::set_zone_provider(ZoneProvider provider) {
@@ -112,11 +87,9 @@ void SpeakerPropertiesPanel::set_zone_provider(ZoneProvider provider) {
 }
 
 void SpeakerPropertiesPanel::show_speaker_properties(const Json* speaker) {
-    if (speaker == nullptr || !speaker->is_object()) {
-        clear();
+    if (!show_record(speaker)) {
         return;
     }
-    speaker_id_ = record_id_text(speaker->value("id", Json()));
     {
         const QSignalBlocker power_blocker(power_);
         const QSignalBlocker height_blocker(mounting_height_);
@@ -138,8 +111,6 @@ void SpeakerPropertiesPanel::show_speaker_properties(const Json* speaker) {
     radius_value_->setText(estimate.radius_text());
     area_value_->setText(estimate.area_text());
     spl_value_->setText(estimate.spl_text());
-    content_->show();
-    placeholder_->hide();
 }
 
 bool SpeakerPropertiesPanel::show_taps(const Json& speaker) {
@@ -167,24 +138,6 @@ bool SpeakerPropertiesPanel::show_taps(const Json& speaker) {
         tap_->setCurrentIndex(tap_->count() - 1);
     }
     return tap_->count() > 0;
-}
-
-void SpeakerPropertiesPanel::clear() {
-    speaker_id_.clear();
-    content_->hide();
-    placeholder_->show();
-}
-
-void SpeakerPropertiesPanel::announce(const char* property_name, const Json& value) {
-    if (speaker_id_.isEmpty()) {
-        return;
-    }
-    emit property_changed(speaker_id_, QString::fromLatin1(property_name), value);
-}
-
-void SpeakerPropertiesPanel::on_delete_clicked() {
-    announce("delete", true);
-    clear();
 }
 
 double SpeakerPropertiesPanel::ceiling_height() const {

@@ -2,8 +2,8 @@
 
 #include "core/support/json_io.h"
 #include "core/zones/zone_record.h"
+#include "ui/plotter_panels/record_properties_panel.h"
 
-#include <QWidget>
 #include <functional>
 #include <optional>
 
@@ -16,9 +16,9 @@ namespace divuzez {
 
 // Shows the selected speaker: its power (a list of its profile's taps when
 // the record has them, else a number), its hanging height when it is a
-// pendant, a quick coverage estimate and a delete button. It changes no data
-// itself: every edit is announced with property_changed and the page applies it.
-class SpeakerPropertiesPanel : public QWidget {
+// pendant, a quick coverage estimate and a delete button. Edits are announced
+// as `power` (watts) and `mounting_height` (feet).
+class SpeakerPropertiesPanel : public RecordPropertiesPanel {
     Q_OBJECT
 
 public:
@@ -32,24 +32,12 @@ public:
     // Shows `speaker` (a speaker record) without announcing anything; null or
     // anything but an object clears the panel.
     void show_speaker_properties(const Json* speaker);
-    void clear();
-
-    // Id of the speaker shown, empty when none.
-    QString speaker_id() const { return speaker_id_; }
-
-signals:
-    // `power` (watts), `mounting_height` (feet) or `delete` (true).
-    void property_changed(const QString& id, const QString& property_name,
-                          const divuzez::Json& value);
 
 private:
-    void announce(const char* property_name, const Json& value);
     // Fills the tap list from the record; false when it has no taps.
     bool show_taps(const Json& speaker);
-    void on_delete_clicked();
     double ceiling_height() const;
 
-    QWidget* content_ = nullptr;
     QFormLayout* form_ = nullptr;
     QDoubleSpinBox* power_ = nullptr;
     QComboBox* tap_ = nullptr;
@@ -59,9 +47,7 @@ private:
     QLabel* radius_value_ = nullptr;
     QLabel* area_value_ = nullptr;
     QLabel* spl_value_ = nullptr;
-    QLabel* placeholder_ = nullptr;
     ZoneProvider zone_provider_;
-    QString speaker_id_;
 };
 
 } // namespace divuzez

@@ -1,7 +1,7 @@
 #include "ui/projects/project_details_format.h"
 
 #include "core/support/formatting.h"
-#include "ui/dialogs/project_fields.h"
+#include "ui/projects/project_fields.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,10 +1,10 @@
 #include "ui/projects/project_details_widget.h"
 
-#include "ui/dialogs/project_fields.h"
 #include "ui/projects/clickable_phone_label.h"
 #include "ui/projects/field_row.h"
 #include "ui/projects/flow_layout.h"
 #include "ui/projects/project_details_format.h"
+#include "ui/projects/project_fields.h"
 #include "ui/projects/section_header.h"
 #include "ui/projects/status_badge.h"
 #include "ui/projects/tag_chip.h"

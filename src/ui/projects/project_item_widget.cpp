@@ -1,7 +1,7 @@
 #include "ui/projects/project_item_widget.h"
 
-#include "ui/dialogs/project_fields.h"
 #include "ui/projects/project_details_format.h"
+#include "ui/projects/project_fields.h"
 #include "ui/projects/thumbnail_generator.h"
 #include "ui/styles/border_radius.h"
 #include "ui/styles/colors.h"

@@ -10,8 +10,8 @@
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/dialogs/file_chooser.h"
 #include "ui/dialogs/input_prompt.h"
-#include "ui/dialogs/project_dialog.h"
 #include "ui/projects/project_details_format.h"
+#include "ui/projects/project_dialog.h"
 #include "ui/projects/project_tab.h"
 
 #include <QDateTime>

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -85,9 +86,8 @@ void CrashHandler::handle_exception(const FailureInfo& failure) {
 
     if (handling_)
         return;
-    handling_ = true;
+    const QScopedValueRollback guard(handling_, true);
     show_crash_dialog(crash_file, failure.message);
-    handling_ = false;
 }
 
 void CrashHandler::show_crash_dialog(const QString& crash_file, const QString& error_summary) {

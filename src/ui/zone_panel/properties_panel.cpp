@@ -5,7 +5,6 @@
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/confirm_dialog.h"
 #include "ui/dialogs/dialog_responder.h"
-#include "ui/dialogs/zone_creation_dialog.h"
 #include "ui/styles/button_styles.h"
 #include "ui/styles/colors.h"
 #include "ui/styles/spacing.h"
@@ -13,6 +12,7 @@
 #include "ui/zone_panel/controller_manager.h"
 #include "ui/zone_panel/material_manager.h"
 #include "ui/zone_panel/panel_style.h"
+#include "ui/zone_panel/zone_creation_dialog.h"
 #include "ui/zone_panel/zone_notes_editor.h"
 #include "ui/zone_panel/zone_properties_form.h"
 #include "ui/zone_panel/zone_tree.h"
@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -177,7 +178,7 @@ void PropertiesPanel::update_tree(const QList<ZoneRecord>& zones,
     if (filling_) {
         return;
     }
-    FillingGuard guard(filling_);
+    const QScopedValueRollback guard(filling_, true);
     tree_zones_ = zones;
     tree_->rebuild(zones, calibrated_scale(), selected_index);
     set_selected_index(selected_index);
@@ -188,7 +189,7 @@ void PropertiesPanel::update_tree(const QList<ZoneRecord>& zones,
 }
 
 void PropertiesPanel::show_zone_properties(ZoneRecord zone) {
-    FillingGuard guard(filling_);
+    const QScopedValueRollback guard(filling_, true);
     no_selection_label_->hide();
     form_->show();
     form_->fill(zone, calibrated_scale());
@@ -199,7 +200,7 @@ void PropertiesPanel::show_zone_properties(ZoneRecord zone) {
 }
 
 void PropertiesPanel::show_no_selection() {
-    FillingGuard guard(filling_);
+    const QScopedValueRollback guard(filling_, true);
     form_->hide();
     no_selection_label_->show();
     delete_button_->setEnabled(false);
@@ -254,7 +255,7 @@ void PropertiesPanel::on_delete_zone() {
                 this, tr("Delete Zone"),
                 tr("Delete '%1'? Edit > Undo brings it back.").arg(format::isolated(name)),
                 tr("Delete"), tr("Cancel"), true)) {
-            emit user_action(QStringLiteral("delete"), index, QStringLiteral("zone"), Json());
+            emit delete_requested(index);
         }
     } catch (const std::exception& error) {
         LOG_ERROR(log_, "Deleting the zone failed: {}", error.what());

@@ -52,7 +52,7 @@ public:
     void show_no_selection();
     // Asks for a new rectangular zone's data and has it created.
     void on_create_zone();
-    // The Delete button's action: asks, then reports `delete`.
+    // The Delete button's action: asks, then emits delete_requested.
     void on_delete_zone();
 
     std::optional<int> selected_zone_index() const { return selected_index_; }
@@ -61,27 +61,15 @@ public:
     MaterialManager* material_manager() const { return materials_; }
 
 signals:
-    // change_type "select" | "zone" | "delete"; item_type "zone" or the
-    // edited record key; value null for select and delete, otherwise the new
-    // value (whole arrays for materials and controllers).
+    // change_type "select" | "zone"; item_type "zone" or the edited record
+    // key; value null for select, otherwise the new value (whole arrays for
+    // materials and controllers).
     void user_action(const QString& change_type, int index, const QString& item_type,
                      const divuzez::Json& value);
+    // The user confirmed deleting the zone at `index`.
+    void delete_requested(int index);
 
 private:
-    // Marks the panel as filling itself while in scope, so that the field
-    // changes it causes are not reported.
-    class FillingGuard {
-    public:
-        explicit FillingGuard(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
-        ~FillingGuard() { flag_ = previous_; }
-        FillingGuard(const FillingGuard&) = delete;
-        FillingGuard& operator=(const FillingGuard&) = delete;
-
-    private:
-        bool& flag_;
-        bool previous_;
-    };
-
     QWidget* build_zones_tab();
     QWidget* build_materials_tab();
     QList<ZoneRecord> current_zones() const;
@@ -97,6 +85,8 @@ private:
     // Zones given to the last update_tree, used when no zone source is set.
     QList<ZoneRecord> tree_zones_;
     std::optional<int> selected_index_;
+    // True while the panel fills itself, so that the field changes it causes
+    // are not reported.
     bool filling_ = false;
     Logger log_;
 

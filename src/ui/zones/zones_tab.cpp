@@ -169,6 +169,7 @@ void ZonesTab::connect_signals() {
     properties_panel_->set_zone_creator(
         [this](const Json& zone_data) { return zones_view_->create_rectangle_zone(zone_data); });
     connect(properties_panel_, &PropertiesPanel::user_action, this, &ZonesTab::on_user_action);
+    connect(properties_panel_, &PropertiesPanel::delete_requested, this, &ZonesTab::delete_zone);
 }
 
 void ZonesTab::on_zones_modified() {
@@ -235,13 +236,22 @@ void ZonesTab::on_user_action(const QString& change_type, int index, const QStri
             update_properties_panel();
         } else if (change_type == QLatin1String("zone") && valid) {
             zones_view_->update_zone(index, Json{{item_type.toStdString(), value}});
-        } else if (change_type == QLatin1String("delete") && valid) {
-            zones_view_->set_selected_zone_index(index);
-            zones_view_->delete_selected_zone();
-            update_properties_panel();
         }
     } catch (const std::exception& error) {
         LOG_ERROR(log_, "Error handling {} action: {}", change_type, error.what());
+    }
+}
+
+void ZonesTab::delete_zone(int index) {
+    try {
+        if (index < 0 || index >= int(zones_view_->zones().size())) {
+            return;
+        }
+        zones_view_->set_selected_zone_index(index);
+        zones_view_->delete_selected_zone();
+        update_properties_panel();
+    } catch (const std::exception& error) {
+        LOG_ERROR(log_, "Error handling delete action: {}", error.what());
     }
 }
 

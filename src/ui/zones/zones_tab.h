@@ -49,6 +49,8 @@ public:
     void update_properties_panel(std::optional<int> force_zone_index = std::nullopt);
     void on_user_action(const QString& change_type, int index, const QString& item_type,
                         const divuzez::Json& value);
+    // Deletes the zone at `index` (one undo step); an index out of range does nothing.
+    void delete_zone(int index);
     void clear_zones();
     void clear_all();
 

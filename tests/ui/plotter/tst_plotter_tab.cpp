@@ -10,12 +10,14 @@
 #include "ui/plotter/plotter_tab.h"
 #include "ui/plotter/plotter_zone_panel.h"
 #include "ui/plotter/speaker_view.h"
+#include "ui/plotter_panels/obstruction_properties_panel.h"
 #include "ui/plotter_panels/speaker_properties_panel.h"
 #include "ui/plotter_panels/toolbar_widget.h"
 #include "ui/plotter_panels/zone_selection_manager.h"
 
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -184,6 +186,41 @@ private slots:
         // Speakers of a zone that no longer exists are kept, not dropped.
         QVERIFY(f.tab->on_save_layout());
         QVERIFY(f.stored()["speaker_layout"].contains("gone"));
+    }
+
+    void the_panels_delete_button_deletes_undoably_data() {
+        QTest::addColumn<bool>("speaker");
+        QTest::addColumn<QString>("undo_text");
+        QTest::newRow("speaker") << true << "Delete Speaker";
+        QTest::newRow("obstruction") << false << "Delete Obstruction";
+    }
+    void the_panels_delete_button_deletes_undoably() {
+        QFETCH(bool, speaker);
+        PlotterTabFixture f;
+        f.open(project_with_layouts(5015));
+        QVERIFY(f.select(QStringLiteral("11")));
+        const auto count = [&] {
+            return speaker ? size_t(f.speakers().get_speaker_count())
+                           : f.view().obstruction_manager()->obstructions().size();
+        };
+        const size_t before = count();
+        QWidget* panel = nullptr;
+        if (speaker) {
+            f.view().select_speaker_by_click(QStringLiteral("s1"), false);
+            panel = f.tab->speaker_panel();
+        } else {
+            f.view().set_obstruction_selection(QStringLiteral("o1"));
+            panel = f.tab->obstruction_panel();
+        }
+        panel->findChild<QPushButton*>(QStringLiteral("delete_button"))->click();
+        QCOMPARE(count(), before - 1);
+        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_ZONE);
+        QUndoStack& history = f.manager->design().undo_stack();
+        QTEST(history.undoText(), "undo_text");
+        QVERIFY(f.manager->has_unsaved_changes());
+        history.undo();
+        QCOMPARE(count(), before);
+        QVERIFY(!f.manager->has_unsaved_changes());
     }
 
     void clearing_asks_first_data() {

@@ -13,7 +13,8 @@ using namespace divuzez;
 
 namespace {
 
-// What a panel announced: (id, property, value) in order.
+// What a panel announced: (id, property, value) in order, and the ids it asked
+// to delete.
 struct Change {
     QString id;
     QString property;
@@ -27,8 +28,11 @@ public:
                 [this](const QString& id, const QString& property, const Json& value) {
                     changes.push_back({id, property, value});
                 });
+        connect(&panel, &Panel::delete_requested, this,
+                [this](const QString& id) { deleted.append(id); });
     }
     std::vector<Change> changes;
+    QStringList deleted;
 };
 
 template <typename T> T* child(const QWidget& panel, const char* name) {
@@ -155,7 +159,7 @@ private slots:
             QCOMPARE(mounting->value(), height);
         }
         QVERIFY(log.changes.empty());
-        QCOMPARE(panel.speaker_id(), QStringLiteral("a"));
+        QCOMPARE(panel.record_id(), QStringLiteral("a"));
     }
 
     void speaker_edits_are_announced() {
@@ -177,17 +181,16 @@ private slots:
         // The estimate stays as it was computed when the speaker was shown.
         QCOMPARE(label_text(panel, "coverage_radius"), QStringLiteral("4.0 ft"));
 
+        QVERIFY(log.deleted.isEmpty());
         QTest::mouseClick(child<QPushButton>(panel, "delete_button"), Qt::LeftButton);
-        QCOMPARE(log.changes.size(), size_t(3));
-        QCOMPARE(log.changes[2].id, QStringLiteral("spk-7"));
-        QCOMPARE(log.changes[2].property, QStringLiteral("delete"));
-        QCOMPARE(log.changes[2].value, Json(true));
+        QCOMPARE(log.deleted, QStringList({"spk-7"}));
+        QCOMPARE(log.changes.size(), size_t(2));
         QVERIFY(shows_placeholder_only(panel));
-        QVERIFY(panel.speaker_id().isEmpty());
+        QVERIFY(panel.record_id().isEmpty());
 
         // Nothing is shown: edits reach nobody.
         QTest::keyClick(child<QDoubleSpinBox>(panel, "power"), Qt::Key_Down);
-        QCOMPARE(log.changes.size(), size_t(3));
+        QCOMPARE(log.changes.size(), size_t(2));
     }
 
     void null_records_clear_the_panels() {
@@ -196,7 +199,7 @@ private slots:
         speakers.show_speaker_properties(&shown);
         speakers.show_speaker_properties(nullptr);
         QVERIFY(shows_placeholder_only(speakers));
-        QVERIFY(speakers.speaker_id().isEmpty());
+        QVERIFY(speakers.record_id().isEmpty());
 
         ObstructionPropertiesPanel obstructions;
         const Json column = record(R"({"id":"o"})");
@@ -204,7 +207,7 @@ private slots:
         const Json not_a_record = Json::array();
         obstructions.show_obstruction_properties(&not_a_record);
         QVERIFY(shows_placeholder_only(obstructions));
-        QVERIFY(obstructions.obstruction_id().isEmpty());
+        QVERIFY(obstructions.record_id().isEmpty());
     }
 
     void showing_an_obstruction_fills_silently_data() {
@@ -262,12 +265,11 @@ private slots:
         QCOMPARE(texts, QStringList({"xa", "xab", "xabc"}));
 
         QTest::mouseClick(child<QPushButton>(panel, "delete_button"), Qt::LeftButton);
-        QCOMPARE(log.changes.size(), size_t(5));
-        QCOMPARE(log.changes[4].property, QStringLiteral("delete"));
-        QCOMPARE(log.changes[4].value, Json(true));
+        QCOMPARE(log.deleted, QStringList({"col-1"}));
+        QCOMPARE(log.changes.size(), size_t(4));
         QVERIFY(shows_placeholder_only(panel));
         QTest::keyClicks(notes, QStringLiteral("z"));
-        QCOMPARE(log.changes.size(), size_t(5));
+        QCOMPARE(log.changes.size(), size_t(4));
     }
 
     void panels_paint() {

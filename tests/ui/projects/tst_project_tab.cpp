@@ -6,10 +6,10 @@
 #include "core/persistence/storage.h"
 #include "core/support/atomic_file.h"
 #include "ui/dialogs/dialog_responder.h"
-#include "ui/dialogs/project_dialog.h"
 #include "ui/dialogs/standard_dialog.h"
 #include "ui/projects/project_details_format.h"
 #include "ui/projects/project_details_widget.h"
+#include "ui/projects/project_dialog.h"
 #include "ui/projects/project_item_widget.h"
 #include "ui/projects/project_tab.h"
 

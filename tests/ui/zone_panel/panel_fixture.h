@@ -2,7 +2,8 @@
 
 // A properties panel inside a minimal stand-in for the zones page: the page
 // owns the zone list, applies the panel's reported actions the way the zones
-// page does and refreshes the panel afterwards.
+// page does and refreshes the panel afterwards. A delete request is logged as
+// an action of change_type "delete".
 
 #include "core/geometry/scale_manager.h"
 #include "core/zones/zone_record.h"
@@ -33,6 +34,12 @@ public:
                                 const Json& value) {
                              actions.append({change_type, index, item_type, value});
                              apply(change_type, index, item_type, value);
+                         });
+        QObject::connect(panel.get(), &PropertiesPanel::delete_requested, panel.get(),
+                         [this](int index) {
+                             const QString zone = QStringLiteral("zone");
+                             actions.append({QStringLiteral("delete"), index, zone, Json()});
+                             apply(QStringLiteral("delete"), index, zone, Json());
                          });
     }
 

@@ -1,7 +1,7 @@
 #include "support/dialog_script.h"
 #include "support/test_env.h"
-#include "ui/dialogs/zone_creation_dialog.h"
 #include "ui/zone_panel/panel_fixture.h"
+#include "ui/zone_panel/zone_creation_dialog.h"
 #include "ui/zone_panel/zone_tree.h"
 
 #include <QAbstractButton>

@@ -13,6 +13,7 @@
 #include "core/reports/report_zones_data.h"
 #include "core/support/atomic_file.h"
 #include "core/support/json_io.h"
+#include "ui/zone_panel/properties_panel.h"
 #include "ui/zones/drawing_manager.h"
 #include "ui/zones/export_manager.h"
 #include "ui/zones/grid_visual_manager.h"
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPainter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -108,6 +110,7 @@ private slots:
     void grid_button_turns_snap_off();
     void grid_size_choice();
     void clear_zones_and_clear_all();
+    void deleting_in_the_panel_is_one_undo_step();
     void export_extensions_data();
     void export_extensions();
     void export_proposes_a_name_beside_the_plan();
@@ -420,6 +423,26 @@ void TestZonesTab::clear_zones_and_clear_all() {
     history.undo();
     QCOMPARE(f.view().zones().size(), 1);
     QCOMPARE(f.view().zones()[0].name_or({}), QStringLiteral("A"));
+}
+
+void TestZonesTab::deleting_in_the_panel_is_one_undo_step() {
+    TabFixture f;
+    const Json points = Json::array({{0, 0}, {200, 0}, {200, 100}});
+    f.open_project(79, {{"zones_data",
+                         {{"zones", Json::array({Json{{"name", "Bar"}, {"points", points}},
+                                                 Json{{"name", "Patio"}, {"points", points}}})}}}});
+    f.tab->update_properties_panel(1);
+    DialogScript dialogs;
+    dialogs.answer(QStringLiteral("Delete"));
+    f.tab->properties_panel()->findChild<QPushButton*>(QStringLiteral("delete_zone"))->click();
+    QCOMPARE(dialogs.titles(), QStringList({"Delete Zone"}));
+    QCOMPARE(f.view().zones().size(), 1);
+    QCOMPARE(f.view().zones().first().name_or(QString()), QStringLiteral("Bar"));
+    QUndoStack& history = f.manager->design().undo_stack();
+    QCOMPARE(history.undoText(), QStringLiteral("Delete Zone 'Patio'"));
+    history.undo();
+    QCOMPARE(f.view().zones().size(), 2);
+    QVERIFY(!f.manager->has_unsaved_changes());
 }
 
 void TestZonesTab::export_extensions_data() {

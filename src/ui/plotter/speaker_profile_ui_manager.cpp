@@ -1,11 +1,11 @@
-#include "ui/dialogs/speaker_profile_ui_manager.h"
+#include "ui/plotter/speaker_profile_ui_manager.h"
 
 #include "core/acoustics/speaker_profile_manager.h"
 #include "core/plotter/speaker_layout.h"
 #include "core/support/logger.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/dialog_responder.h"
-#include "ui/dialogs/speaker_profile_dialog.h"
+#include "ui/plotter/speaker_profile_dialog.h"
 
 #include <QDir>
 #include <QFileInfo>

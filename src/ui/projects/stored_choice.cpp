@@ -1,6 +1,6 @@
-#include "ui/dialogs/stored_choice.h"
+#include "ui/projects/stored_choice.h"
 
-#include "ui/dialogs/project_fields.h"
+#include "ui/projects/project_fields.h"
 
 #include <QComboBox>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "ui/dialogs/layout_choice_buttons.h"
+#include "ui/plotter/layout_choice_buttons.h"
 
 #include "core/plotter/auto_layout_manager.h"
 #include "ui/styles/border_radius.h"

@@ -1,4 +1,4 @@
-#include "ui/dialogs/obstruction_dialog.h"
+#include "ui/plotter/obstruction_dialog.h"
 
 #include "core/plotter/obstruction_types.h"
 #include "core/support/formatting.h"

@@ -1,4 +1,4 @@
-#include "ui/dialogs/speaker_profile_dialog.h"
+#include "ui/plotter/speaker_profile_dialog.h"
 
 #include "core/plotter/speaker_layout.h"
 #include "ui/dialogs/alert_dialog.h"

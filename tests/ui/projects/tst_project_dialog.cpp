@@ -4,9 +4,9 @@
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/dialog_responder.h"
 #include "ui/dialogs/multi_select_combo_box.h"
-#include "ui/dialogs/project_choices.h"
-#include "ui/dialogs/project_dialog.h"
-#include "ui/dialogs/project_fields.h"
+#include "ui/projects/project_choices.h"
+#include "ui/projects/project_dialog.h"
+#include "ui/projects/project_fields.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "core/plotter/acoustic_grid_manager.h"
 #include "core/plotter/auto_layout_manager.h"
 #include "support/test_env.h"
-#include "ui/dialogs/auto_layout_dialog.h"
+#include "ui/plotter/auto_layout_dialog.h"
 
 #include <QLabel>
 #include <QListWidget>

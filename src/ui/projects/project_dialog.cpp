@@ -1,14 +1,14 @@
-#include "ui/dialogs/project_dialog.h"
+#include "ui/projects/project_dialog.h"
 
 #include "core/circuits/circuit_plan.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/dialog_responder.h"
 #include "ui/dialogs/form_dialog_parts.h"
 #include "ui/dialogs/multi_select_combo_box.h"
-#include "ui/dialogs/project_choices.h"
 #include "ui/dialogs/project_dialog_style.h"
-#include "ui/dialogs/project_fields.h"
-#include "ui/dialogs/stored_choice.h"
+#include "ui/projects/project_choices.h"
+#include "ui/projects/project_fields.h"
+#include "ui/projects/stored_choice.h"
 #include "ui/styles/button_styles.h"
 #include "ui/styles/spacing.h"
 

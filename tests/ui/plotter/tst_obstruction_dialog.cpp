@@ -1,5 +1,5 @@
 #include "support/test_env.h"
-#include "ui/dialogs/obstruction_dialog.h"
+#include "ui/plotter/obstruction_dialog.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

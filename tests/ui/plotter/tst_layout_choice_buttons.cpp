@@ -1,5 +1,5 @@
 #include "support/test_env.h"
-#include "ui/dialogs/layout_choice_buttons.h"
+#include "ui/plotter/layout_choice_buttons.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

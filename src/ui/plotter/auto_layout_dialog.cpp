@@ -1,10 +1,10 @@
-#include "ui/dialogs/auto_layout_dialog.h"
+#include "ui/plotter/auto_layout_dialog.h"
 
 #include "core/plotter/auto_layout_manager.h"
 #include "core/support/formatting.h"
 #include "core/support/logger.h"
 #include "ui/dialogs/form_dialog_parts.h"
-#include "ui/dialogs/layout_choice_buttons.h"
+#include "ui/plotter/layout_choice_buttons.h"
 #include "ui/styles/colors.h"
 #include "ui/styles/spacing.h"
 

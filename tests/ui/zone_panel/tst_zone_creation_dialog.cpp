@@ -1,6 +1,6 @@
 #include "support/dialog_script.h"
 #include "support/test_env.h"
-#include "ui/dialogs/zone_creation_dialog.h"
+#include "ui/zone_panel/zone_creation_dialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>

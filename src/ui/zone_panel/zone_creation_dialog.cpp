@@ -1,4 +1,4 @@
-#include "ui/dialogs/zone_creation_dialog.h"
+#include "ui/zone_panel/zone_creation_dialog.h"
 
 #include "core/zones/zone_record.h"
 #include "ui/dialogs/alert_dialog.h"

@@ -1,7 +1,7 @@
 #include "core/support/app_paths.h"
 #include "support/dialog_script.h"
 #include "support/test_env.h"
-#include "ui/dialogs/speaker_profile_dialog.h"
+#include "ui/plotter/speaker_profile_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "core/acoustics/speaker_profile_manager.h"
 #include "support/test_env.h"
 #include "ui/dialogs/dialog_responder.h"
-#include "ui/dialogs/speaker_profile_dialog.h"
-#include "ui/dialogs/speaker_profile_ui_manager.h"
 #include "ui/dialogs/standard_dialog.h"
+#include "ui/plotter/speaker_profile_dialog.h"
+#include "ui/plotter/speaker_profile_ui_manager.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ui/dialogs/project_fields.h"
+#include "ui/projects/project_fields.h"
 
 #include "core/support/formatting.h"
 
