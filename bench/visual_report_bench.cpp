@@ -4,6 +4,7 @@
 #include "core/floorplan/floor_plan.h"
 #include "core/geometry/scale_manager.h"
 #include "core/reports/visual_report_formatter.h"
+#include "venue_fixture.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -103,5 +104,40 @@ void BM_VisualReport(benchmark::State& state) {
     state.counters["html_mb"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
 }
 BENCHMARK(BM_VisualReport)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The whole visual report of a large venue (bench::venue_project: `zones`
+// zones of `per_zone` speakers, no floor plan), as `divuzez-cli report
+// --visual` writes it: thumbnails, one snapshot per zone, the sound level
+// figures, the speaker tables and the spacing analysis. CPU time counts
+// every thread, so work moved onto other cores is not hidden.
+void BM_VisualReportVenue(benchmark::State& state) {
+    const Json project =
+        bench::venue_project(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    ReportData data;
+    data.project_data = project;
+    data.zones_data = project["zones_data"];
+    data.speaker_layout = project["speaker_layout"];
+    data.obstruction_layout = project["obstruction_layout"];
+    ScaleManager scale;
+    scale.set_scale_factor(12.0);
+    VisualReportFormatter formatter(ReportPictureSource{&scale, [] { return nullptr; }});
+    ReportConfig config;
+    config.include_thumbnails = true;
+    config.include_snapshots = true;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("visual.html"));
+    for (auto _ : state) {
+        if (!formatter.generate(data, path, config).success)
+            state.SkipWithError("report failed");
+    }
+    state.counters["html_mb"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
+}
+BENCHMARK(BM_VisualReportVenue)
+    ->Args({1, 40000})
+    ->Args({50, 1000})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "core/support/logger.h"
 
 #include <QBuffer>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
@@ -23,6 +24,11 @@ const Logger& logger() {
 }
 
 const QColor TITLE_BACKGROUND{52, 62, 80};
+// The title's type at full size and at its smallest, and the room it keeps
+// from the band's ends, in pixels.
+constexpr double TITLE_POINTS = 16.0;
+constexpr double MIN_TITLE_POINTS = 8.0;
+constexpr int TITLE_MARGIN = 6;
 
 QFont arial(int point_size, bool bold) {
     QFont font(QStringLiteral("Arial"), point_size);
@@ -155,13 +161,24 @@ void SnapshotRenderer::draw_title(QPainter& painter, const ZoneSnapshotScene& sc
     const QRect band(0, 0, width, TITLE_HEIGHT);
     painter.fillRect(band, TITLE_BACKGROUND);
     painter.setPen(Qt::white);
-    painter.setFont(arial(16, true));
     const auto count = [](const Json& map) { return map.is_object() ? map.size() : 0; };
-    painter.drawText(band, Qt::AlignCenter,
-                     QStringLiteral("%1 - %2 Speakers, %3 Obstructions")
-                         .arg(format::isolated(scene.zone.name_or(QStringLiteral("Unnamed Zone"))))
-                         .arg(count(scene.speakers))
-                         .arg(count(scene.obstructions)));
+    const QString title =
+        QStringLiteral("%1 - %2 Speakers, %3 Obstructions")
+            .arg(format::isolated(scene.zone.name_or(QStringLiteral("Unnamed Zone"))))
+            .arg(count(scene.speakers))
+            .arg(count(scene.obstructions));
+    // A thumbnail is far narrower than the title at its full size: the type
+    // shrinks to the band's width, down to a size still legible there, and
+    // what is still too long ends in an ellipsis rather than off the edges.
+    const QRect room = band.adjusted(TITLE_MARGIN, 0, -TITLE_MARGIN, 0);
+    QFont font = arial(static_cast<int>(TITLE_POINTS), true);
+    const int full = QFontMetrics(font, painter.device()).horizontalAdvance(title);
+    if (full > room.width())
+        font.setPointSizeF(std::max(MIN_TITLE_POINTS, TITLE_POINTS * room.width() / full));
+    painter.setFont(font);
+    painter.drawText(
+        room, Qt::AlignCenter,
+        QFontMetrics(font, painter.device()).elidedText(title, Qt::ElideRight, room.width()));
 }
 
 std::map<QString, QImage> SnapshotRenderer::capture_all_zones_thumbnails(

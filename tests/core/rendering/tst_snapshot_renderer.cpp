@@ -42,6 +42,44 @@ private slots:
         QVERIFY(!is_white(picture.pixel(150, 150)));               // the speaker's coverage
     }
 
+    void title_stays_inside_its_band_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("width");
+        QTest::newRow("thumbnail") << "Dining Room" << 200;
+        QTest::newRow("thumbnail, long name")
+            << "Main Concourse Departures Level, Gates A1 to A40" << 200;
+        QTest::newRow("snapshot") << "Dining Room" << 1098;
+    }
+
+    // However narrow the picture, the title's text ends inside the band (an
+    // ellipsis if need be) instead of running off both edges.
+    void title_stays_inside_its_band() {
+        QFETCH(QString, name);
+        QFETCH(int, width);
+        ScaleManager scale;
+        const SnapshotRenderer renderer(scale);
+        Json speakers = Json::object();
+        for (int i = 0; i < 11; ++i)
+            speakers["s" + std::to_string(i)] =
+                Json{{"position", {50 * i, 100}}, {"type", "In-Ceiling"}};
+        const ZoneSnapshotScene scene{
+            ZoneRecord(Json{{"id", 4}, {"name", name.toStdString()}, {"points", RECTANGLE}}),
+            speakers, Json{{"o1", {{"position", {10, 10}}}}, {"o2", {{"position", {20, 10}}}}}};
+        const QImage picture = renderer.capture_zone_snapshot(scene, width, width, false);
+        const QColor band(52, 62, 80);
+        int lit = 0;
+        for (int y = 0; y < SnapshotRenderer::TITLE_HEIGHT; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const bool edge = x < 3 || x >= width - 3;
+                const bool background = QColor(picture.pixel(x, y)) == band;
+                QVERIFY2(!edge || background,
+                         qPrintable(QStringLiteral("x %1, y %2").arg(x).arg(y)));
+                lit += qRed(picture.pixel(x, y)) > 200 ? 1 : 0;
+            }
+        }
+        QVERIFY(lit > 50); // the text is there
+    }
+
     void snapshot_with_legend_keeps_room_for_it() {
         ScaleManager scale;
         const SnapshotRenderer renderer(scale);
