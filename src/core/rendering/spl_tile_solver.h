@@ -56,9 +56,11 @@ namespace divuzez {
 // half-width alone exceeds the tolerance of that ceiling fails whatever its
 // near sums, so they are left out; its margin of failure is taken against
 // the ceiling, which keeps it a lower bound of the true one. The tile ends
-// with the rule the full check would give it. Which speakers are summed how at a tile depends only
-// on the tile, its rule and where the speakers stand, so a full computation and an update by one
-// speaker agree (spl_map_update.h).
+// with the rule the full check would give it.
+//
+// Which speakers are summed how at a tile depends only on the tile, its
+// rule and where the speakers stand, so a full computation and an update by
+// one speaker agree (spl_map_update.h).
 class SplTileSolver {
 public:
     // Tiles are about TILE_FT on a side (whole samples, MIN_TILE_SAMPLES to
