@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace divuzez {
 
@@ -56,10 +57,12 @@ bool same_grid(const SplScene& a, const SplScene& b) {
            a.columns == b.columns && a.rows == b.rows;
 }
 
-// A speaker's slot at a tile, with nothing for a speaker that is not there.
-struct Placed {
+// A speaker's share at a tile: its slot and, unless it is summed exactly,
+// its far term; nothing for a speaker that is not there.
+struct Share {
     const SplPreparedSource* source = nullptr;
     SplSlot slot;
+    SplFarTerm term;
 };
 
 class Updater {
@@ -71,22 +74,70 @@ public:
           after_(after_source) {}
 
     void run() {
-        for (size_t tile = 0; tile < solver_.tile_count(); ++tile) {
-            if (solver_.tile_has_inside(tile))
+        const size_t tiles = solver_.tile_count();
+        inside_.resize(tiles);
+        uint8_t widest_rule = 0;
+        for (size_t tile = 0; tile < tiles; ++tile) {
+            inside_[tile] = solver_.tile_has_inside(tile) ? 1 : 0;
+            if (inside_[tile])
+                widest_rule = std::max(widest_rule, map_.tiles[tile].rule);
+        }
+        old_shares_.assign(tiles, {});
+        new_shares_.assign(tiles, {});
+        wider_shifts_.assign(tiles, 0.0);
+        // Each opening's walk gives the tiles of that rule their shares and
+        // the tiles of narrower rules how far the wider check can move.
+        std::vector<Share> old_at(tiles);
+        std::vector<Share> new_at(tiles);
+        for (uint8_t rule = 0; rule <= widest_rule; ++rule) {
+            std::fill(old_at.begin(), old_at.end(), Share{});
+            std::fill(new_at.begin(), new_at.end(), Share{});
+            place(before_, rule, old_at);
+            place(after_, rule, new_at);
+            for (size_t tile = 0; tile < tiles; ++tile) {
+                const uint8_t tile_rule = map_.tiles[tile].rule;
+                if (!inside_[tile] || tile_rule < rule)
+                    continue;
+                if (tile_rule == rule) {
+                    old_shares_[tile] = old_at[tile];
+                    new_shares_[tile] = new_at[tile];
+                } else {
+                    wider_shifts_[tile] = std::max(wider_shifts_[tile],
+                                                   check_shift(tile, old_at[tile], new_at[tile]));
+                }
+            }
+        }
+        for (size_t tile = 0; tile < tiles; ++tile) {
+            if (inside_[tile])
                 update_tile(tile);
         }
     }
 
 private:
-    Placed placed(const std::optional<SplPreparedSource>& source, size_t tile,
-                  double opening) const {
+    // The speaker's shares at the opening of `rule`, in one walk, at the
+    // tiles of that rule or a narrower one. A cell's term is worked out once
+    // for its whole block.
+    void place(const std::optional<SplPreparedSource>& source, uint8_t rule,
+               std::vector<Share>& shares) const {
         if (!source)
-            return {};
-        return {&*source, solver_.slot_of(*source, tile, opening)};
+            return;
+        for (const SplTileSolver::SlotRegion& region :
+             solver_.slot_regions(*source, SplTileSolver::OPENINGS[rule])) {
+            const bool exact = region.slot.kind == SplSlot::Kind::Exact;
+            std::optional<SplFarTerm> term;
+            solver_.for_each_tile(region.level, region.column, region.row, [&](size_t tile) {
+                const uint8_t tile_rule = map_.tiles[tile].rule;
+                if (!inside_[tile] || tile_rule < rule)
+                    return;
+                if (!exact && !term)
+                    term = solver_.share_term(*source, region.slot, tile);
+                shares[tile] = {&*source, region.slot, exact ? SplFarTerm{} : *term};
+            });
+        }
     }
 
     // Whether the speaker's share at a tile is the same before and after.
-    static bool same_share(const Placed& a, const Placed& b) {
+    static bool same_share(const Share& a, const Share& b) {
         return a.source && b.source && a.slot == b.slot && a.source->x == b.source->x &&
                a.source->y == b.source->y && a.source->gain == b.source->gain &&
                a.source->group == b.source->group;
@@ -99,18 +150,17 @@ private:
 
     void update_tile(size_t tile) {
         SplTileState& state = map_.tiles[tile];
-        const uint8_t rule = state.rule;
-        const Placed old_share = placed(before_, tile, SplTileSolver::OPENINGS[rule]);
-        const Placed new_share = placed(after_, tile, SplTileSolver::OPENINGS[rule]);
+        const Share& old_share = old_shares_[tile];
+        const Share& new_share = new_shares_[tile];
         if (same_share(old_share, new_share))
             return;
-        if (rule > 0) {
+        if (state.rule > 0) {
             // The wider openings failed by at least wider_failed_by; the
             // speaker moves each check by at most its far half-widths there
             // and the tolerance's share of its peak powers and twice those
             // half-widths. While that stays below the margin they still fail
             // and the rule stands.
-            const double moved = wider_shift(tile, rule);
+            const double moved = wider_shifts_[tile];
             if (!(moved < state.wider_failed_by)) {
                 resolve(tile);
                 return;
@@ -144,39 +194,40 @@ private:
         solver_.write_levels(tile);
     }
 
-    double wider_shift(size_t tile, uint8_t rule) const {
-        double half_widths = 0.0;
-        for (uint8_t r = 0; r < rule; ++r) {
-            const double opening = SplTileSolver::OPENINGS[r];
-            half_widths =
-                std::max(half_widths, far_half_width(placed(before_, tile, opening), tile) +
-                                          far_half_width(placed(after_, tile, opening), tile));
+    // The most the speaker's change can move a wider opening's tolerance
+    // check at a tile, given its shares there before and after.
+    double check_shift(size_t tile, const Share& before, const Share& after) const {
+        const double tolerance = map_.tolerance;
+        if (before.source && after.source && before.slot.kind == SplSlot::Kind::Cell &&
+            before.slot == after.slot && before.source->gain == after.source->gain &&
+            before.source->group == after.source->group) {
+            // The same term: the half-widths and the far part's least value
+            // stay, and every sample's sum moves by the gain times the slope
+            // times the change of its u.
+            return tolerance * before.source->gain * std::abs(before.term.slope) *
+                   solver_.largest_u_change(*before.source, *after.source, tile);
         }
+        double half_widths = 0.0;
         double peaks = 0.0;
-        for (const std::optional<SplPreparedSource>* s : {&before_, &after_}) {
-            if (s->has_value())
-                peaks += solver_.peak_power(**s, tile);
+        for (const Share* share : {&before, &after}) {
+            if (!share->source)
+                continue;
+            if (share->slot.kind != SplSlot::Kind::Exact)
+                half_widths += share->source->gain * share->term.half_width;
+            peaks += solver_.peak_power(*share->source, tile);
         }
         // The lower bound of the check moves by at most a speaker's peak
         // power and twice its half-width (spl_tile_solver.h).
-        return (1.0 + 2.0 * map_.tolerance) * half_widths + map_.tolerance * peaks;
-    }
-
-    double far_half_width(const Placed& share, size_t tile) const {
-        if (!share.source || share.slot.kind == SplSlot::Kind::Exact)
-            return 0.0;
-        SplTileState alone;
-        solver_.add_far_share(alone, *share.source, share.slot, tile, 1.0);
-        return alone.far_half_width;
+        return (1.0 + 2.0 * tolerance) * half_widths + tolerance * peaks;
     }
 
     // Adds (sign 1) or takes away (-1) a speaker's share; true when a
     // sample's exact sum lost most of its value.
-    bool apply(size_t tile, const Placed& share, double sign) {
+    bool apply(size_t tile, const Share& share, double sign) {
         if (!share.source)
             return false;
         if (share.slot.kind != SplSlot::Kind::Exact) {
-            solver_.add_far_share(map_.tiles[tile], *share.source, share.slot, tile, sign);
+            solver_.add_far_share(map_.tiles[tile], *share.source, share.term, tile, sign);
             return false;
         }
         return solver_.add_near_share(tile, *share.source, sign, CANCELLATION_SHARE);
@@ -187,6 +238,12 @@ private:
     SplTileSolver solver_;
     std::optional<SplPreparedSource> before_;
     std::optional<SplPreparedSource> after_;
+    // Per tile: whether it has inside samples, the speaker's share before
+    // and after at its rule, and the most its wider checks can move.
+    std::vector<uint8_t> inside_;
+    std::vector<Share> old_shares_;
+    std::vector<Share> new_shares_;
+    std::vector<double> wider_shifts_;
 };
 
 } // namespace

@@ -12,8 +12,13 @@ namespace divuzez {
 // compute_spl_map(after) up to rounding:
 // - a tile that needed a narrower opening than the widest keeps it only
 //   while the speaker provably cannot make a wider one pass (its margin of
-//   failure is kept with the tile); else the tile is computed again as a
-//   whole, as a full computation would choose its opening afresh;
+//   failure is kept with the tile, and each update takes off the most it can
+//   move a wider check); else the tile is computed again as a whole, as a
+//   full computation would choose its opening afresh. Where the speaker keeps
+//   the same cell term at a wider opening, only that opening's far
+//   polynomial moves, and its check by at most tolerance x gain x |slope| x
+//   the largest change of u (SplTileSolver::largest_u_change): a drag wears
+//   the margin down by what the speaker changes, not by its whole power;
 // - a tile whose sums no longer meet the tolerance is computed again;
 // - a subtraction that loses most of a sum (a speaker that made up nearly
 //   all of a sample's power taken away) would leave mostly rounding error, so

@@ -84,7 +84,7 @@ struct SplCellMoments {
 // The speakers of a scene prepared once, in groups, and sorted into a
 // quadtree of fixed square cells (`cell_ft` at level 0, doubling per level,
 // anchored at the scene's grid origin). Which cells and speakers a tile sums
-// how depends only on the geometry (the cut, SplTileSolver::slot_of).
+// how depends only on the geometry (the cut, SplTileSolver::slot_regions).
 class SplSourceIndex {
 public:
     // With `tree` false only the speakers, their groups and the cell geometry

@@ -93,25 +93,31 @@ bool SplTileSolver::tile_has_inside(size_t tile) const {
     return any;
 }
 
-void SplTileSolver::add_far_share(SplTileState& state, const SplPreparedSource& s,
-                                  const SplSlot& slot, size_t tile, double sign) const {
-    const SplBox box = tile_box(tile);
+SplFarTerm SplTileSolver::share_term(const SplPreparedSource& s, const SplSlot& slot,
+                                     size_t tile) const {
     const SplSourceGroup& group = index_.groups()[s.group];
     if (slot.kind != SplSlot::Kind::Cell) {
-        add_speaker_term(state, group, s, box, sign);
-        return;
+        const SplBox box = tile_box(tile);
+        return spl_far_term(group, nearest_squared(point_box(s), box),
+                            farthest_squared(point_box(s), box));
     }
-    // The term's range is the cell's and the block's; being linear in u it
-    // may be summed about the tile's centre directly.
+    // The term's range is the cell's and the block's.
     const SplBox cell = index_.cell_box(slot.level, slot.column, slot.row);
     const size_t column = tile % tile_columns_;
     const size_t row = tile / tile_columns_;
     const SplBox pair =
         block(slot.block_level, column >> slot.block_level, row >> slot.block_level).box;
+    return spl_far_term(group, nearest_squared(cell, pair), farthest_squared(cell, pair));
+}
+
+void SplTileSolver::add_far_share(SplTileState& state, const SplPreparedSource& s,
+                                  const SplFarTerm& term, size_t tile, double sign) const {
+    // Being linear in u, the term may be summed about the tile's centre directly.
+    const SplBox box = tile_box(tile);
     const double dx = s.x - centre_x(box);
     const double dy = s.y - centre_y(box);
-    add_term(state, group, nearest_squared(cell, pair), farthest_squared(cell, pair),
-             {s.gain, s.gain * dx, s.gain * dy, s.gain * (dx * dx + dy * dy)}, sign);
+    add_far_term(state, term, {s.gain, s.gain * dx, s.gain * dy, s.gain * (dx * dx + dy * dy)},
+                 sign);
 }
 
 bool SplTileSolver::add_near_share(size_t tile, const SplPreparedSource& s, double sign,
@@ -286,6 +292,8 @@ void SplTileSolver::gather(double opening) {
         state.rule = map_.tiles[tile].rule;
         state.wider_failed_by = map_.tiles[tile].wider_failed_by;
         map_.tiles[tile] = state;
+        if (fails_unseen(tile))
+            continue;
         const std::vector<const SplPreparedSource*>& near = near_[local(0, column, row)];
         const double cx = centre_x(box);
         const double cy = centre_y(box);
@@ -302,22 +310,31 @@ void SplTileSolver::gather(double opening) {
     }
 }
 
+SplTileSolver::Lows SplTileSolver::lows(size_t tile) const {
+    const SplTileState& t = map_.tiles[tile];
+    Lows lows{INFINITY, INFINITY};
+    for_each_sample(tile, [&](size_t i, double dx, double dy) {
+        if (!map_.inside[i])
+            return;
+        lows.near = std::min(lows.near, map_.near_power[i]);
+        lows.sum = std::min(lows.sum, map_.near_power[i] + t.constant + t.linear_x * dx +
+                                          t.linear_y * dy + t.quadratic * (dx * dx + dy * dy));
+    });
+    return lows;
+}
+
 double SplTileSolver::tolerance_excess(size_t tile) const {
     const SplTileState& t = map_.tiles[tile];
     // Two lower bounds of every sample's exact power: its near power and the
     // far part's least value, or what its sum shows less the half-width.
-    double smallest_near = INFINITY;
-    double smallest_sum = INFINITY;
-    for_each_sample(tile, [&](size_t i, double dx, double dy) {
-        if (!map_.inside[i])
-            return;
-        smallest_near = std::min(smallest_near, map_.near_power[i]);
-        smallest_sum =
-            std::min(smallest_sum, map_.near_power[i] + t.constant + t.linear_x * dx +
-                                       t.linear_y * dy + t.quadratic * (dx * dx + dy * dy));
-    });
-    const double lowest = std::max(smallest_near + t.far_low, smallest_sum - t.far_half_width);
+    const Lows low = lows(tile);
+    const double lowest = std::max(low.near + t.far_low, low.sum - t.far_half_width);
     return t.far_half_width - map_.tolerance * lowest;
+}
+
+bool SplTileSolver::fails_unseen(size_t tile) const {
+    const double ceiling = ceilings_[local(0, tile % tile_columns_, tile / tile_columns_)];
+    return map_.tiles[tile].far_half_width > map_.tolerance * ceiling;
 }
 
 bool SplTileSolver::within_tolerance(size_t tile) const {
@@ -329,35 +346,62 @@ double SplTileSolver::peak_power(const SplPreparedSource& s, size_t tile) const 
     return spl_source_power(s, nearest_squared(point_box(s), tile_box(tile)));
 }
 
+double SplTileSolver::largest_u_change(const SplPreparedSource& from, const SplPreparedSource& to,
+                                       size_t tile) const {
+    const SplBox middle{0.5 * (from.x + to.x), 0.5 * (from.y + to.y), 0.5 * (from.x + to.x),
+                        0.5 * (from.y + to.y)};
+    return 2.0 * std::hypot(to.x - from.x, to.y - from.y) *
+           std::sqrt(farthest_squared(middle, tile_box(tile)));
+}
+
 void SplTileSolver::solve(size_t tile) {
     solve_root(0, tile % tile_columns_, tile / tile_columns_);
 }
 
-SplSlot SplTileSolver::slot_of(const SplPreparedSource& s, size_t tile, double opening) const {
-    const size_t column = tile % tile_columns_;
-    const size_t row = tile / tile_columns_;
+std::vector<SplTileSolver::SlotRegion> SplTileSolver::slot_regions(const SplPreparedSource& s,
+                                                                   double opening) const {
+    std::vector<SlotRegion> regions;
     const int64_t cell_column = index_.cell_column(s.x);
     const int64_t cell_row = index_.cell_row(s.y);
-    // The walk of visit() from the top, down the two chains of ancestors.
-    int block_level = top_level_;
-    int cell_level = index_.top_level();
-    Block b = block(block_level, column >> block_level, row >> block_level);
-    for (;;) {
-        if (b.level != block_level)
-            b = block(block_level, column >> block_level, row >> block_level);
+    const size_t side = size_t{1} << top_level_;
+    for (size_t row = 0; row * side < tile_rows_; ++row) {
+        for (size_t column = 0; column * side < tile_columns_; ++column)
+            walk_slots(s, cell_column, cell_row, block(top_level_, column, row), index_.top_level(),
+                       opening, regions);
+    }
+    return regions;
+}
+
+// The walk of visit() for the chain of cells holding one speaker.
+void SplTileSolver::walk_slots(const SplPreparedSource& s, int64_t cell_column, int64_t cell_row,
+                               const Block& b, int cell_level, double opening,
+                               std::vector<SlotRegion>& regions) const {
+    for (;; --cell_level) {
         const int64_t c = cell_column >> cell_level;
         const int64_t r = cell_row >> cell_level;
-        if (index_.cell_is_far(cell_level, c, r, b.box, b.diagonal, opening))
-            return {SplSlot::Kind::Cell, cell_level, c, r, block_level};
-        if (block_level > 0 && block_level + FINE_LEVELS >= cell_level)
-            --block_level;
-        else if (cell_level > 0)
-            --cell_level;
-        else if (SplSourceIndex::speaker_is_far(s, b.box, b.diagonal, opening))
-            return {SplSlot::Kind::Speaker, 0, 0, 0, 0};
-        else
-            return {};
+        if (index_.cell_is_far(cell_level, c, r, b.box, b.diagonal, opening)) {
+            regions.push_back(
+                {{SplSlot::Kind::Cell, cell_level, c, r, b.level}, b.level, b.column, b.row});
+            return;
+        }
+        if (b.level > 0 && b.level + FINE_LEVELS >= cell_level) {
+            const int level = b.level - 1;
+            for (size_t row = 2 * b.row; row < 2 * b.row + 2; ++row) {
+                for (size_t column = 2 * b.column; column < 2 * b.column + 2; ++column) {
+                    if ((column << level) < tile_columns_ && (row << level) < tile_rows_)
+                        walk_slots(s, cell_column, cell_row, block(level, column, row), cell_level,
+                                   opening, regions);
+                }
+            }
+            return;
+        }
+        if (cell_level == 0)
+            break;
     }
+    SplSlot slot;
+    if (SplSourceIndex::speaker_is_far(s, b.box, b.diagonal, opening))
+        slot.kind = SplSlot::Kind::Speaker;
+    regions.push_back({slot, 0, b.column, b.row});
 }
 
 size_t SplTileSolver::work_count() const {
@@ -376,6 +420,7 @@ size_t SplTileSolver::solve_root(int level, size_t column, size_t row) {
     root_column_ = column;
     root_row_ = row;
     pending_.clear();
+    ceilings_.assign(size_t{1} << (2 * level), INFINITY);
     const size_t r1 = std::min((row + 1) << level, tile_rows_);
     const size_t c1 = std::min((column + 1) << level, tile_columns_);
     for (size_t r = row << level; r < r1; ++r) {
@@ -396,7 +441,13 @@ size_t SplTileSolver::solve_root(int level, size_t column, size_t row) {
         gather(OPENINGS[rule]);
         std::vector<size_t> failed;
         for (const size_t tile : pending_) {
-            const double excess = tolerance_excess(tile);
+            const double half_width = map_.tiles[tile].far_half_width;
+            double& ceiling = ceilings_[local(0, tile % tile_columns_, tile / tile_columns_)];
+            const bool unseen = fails_unseen(tile);
+            const double excess =
+                unseen ? half_width - map_.tolerance * ceiling : tolerance_excess(tile);
+            if (!unseen)
+                ceiling = std::min(ceiling, (lows(tile).sum + half_width) * CEILING_MARGIN);
             if (rule + 1 == OPENINGS.size() || excess <= 0.0) {
                 write_levels(tile);
                 continue;

@@ -37,10 +37,10 @@ namespace divuzez {
 // cell of level l + FINE_LEVELS), else the cell; a tile and a bottom
 // cell that are not far apart sum each speaker by itself when it lies at
 // least tile diagonal / opening away, and exactly at every sample
-// otherwise. Every decision depends only on the pair, so the slot of a
-// speaker at a tile (slot_of) is found by walking the two chains of
-// ancestors, and a block computed at once gives each tile what it would
-// get alone.
+// otherwise. Every decision depends only on the pair, so one speaker's walk
+// down the block quadtree alone (slot_regions) finds its slot at every tile,
+// a far pair serving all the tiles of its block, and a block computed at
+// once gives each tile what it would get alone.
 //
 // Tolerance. Every sample's error is at most far_half_width, and both its
 // near power + far_low and its computed power - far_half_width are lower
@@ -48,9 +48,19 @@ namespace divuzez {
 //     far_half_width <= tolerance * (the larger of the smallest of each)
 // keeps every sample's power within the map's tolerance. A tile that fails is done
 // again with the next, narrower opening, the last of which (0) sums every
-// speaker exactly. Which speakers are summed how at a tile depends only on
-// the tile, its rule and where the speakers stand, so a full computation and
-// an update by one speaker agree (spl_map_update.h).
+// speaker exactly.
+//
+// Both lower bounds are at most the smallest exact power of the tile's
+// samples, and a pass that sums the near speakers gives a ceiling of it: the
+// smallest computed power + far_half_width. A later pass whose far
+// half-width alone exceeds the tolerance of that ceiling fails whatever its
+// near sums, so they are left out; its margin of failure is taken against
+// the ceiling, which keeps it a lower bound of the true one. The tile ends
+// with the rule the full check would give it.
+//
+// Which speakers are summed how at a tile depends only on the tile, its
+// rule and where the speakers stand, so a full computation and an update by
+// one speaker agree (spl_map_update.h).
 class SplTileSolver {
 public:
     // Tiles are about TILE_FT on a side (whole samples, MIN_TILE_SAMPLES to
@@ -103,15 +113,37 @@ public:
     // Computes every tile of a work block so, each exactly as solve() would;
     // returns how many tiles it holds.
     size_t solve_work(size_t work);
-    // The slot the cut gives a speaker at a tile: the same answer as the
-    // walk of a full computation, whatever the other speakers.
-    SplSlot slot_of(const SplPreparedSource& source, size_t tile, double opening) const;
+    // The slots the cut gives one speaker at every tile, the same answers as
+    // the walk of a full computation whatever the other speakers: each
+    // region is a block whose tiles all have `slot` (a cell's slot names the
+    // block's level; a speaker's or an exact one is a single tile).
+    struct SlotRegion {
+        SplSlot slot;
+        int level = 0;
+        size_t column = 0;
+        size_t row = 0;
+    };
+    std::vector<SlotRegion> slot_regions(const SplPreparedSource& source, double opening) const;
+    // The tiles of a block, by index.
+    template <typename Visit>
+    void for_each_tile(int level, size_t column, size_t row, Visit&& visit) const {
+        const size_t c1 = std::min((column + 1) << level, tile_columns_);
+        const size_t r1 = std::min((row + 1) << level, tile_rows_);
+        for (size_t r = row << level; r < r1; ++r)
+            for (size_t c = column << level; c < c1; ++c)
+                visit(r * tile_columns_ + c);
+    }
     // Whether a tile's stored sums meet the tolerance, and by how much power
     // its far half-width exceeds what the tolerance allows (0 or less: met).
     bool within_tolerance(size_t tile) const;
     double tolerance_excess(size_t tile) const;
     // The most one speaker's power can be anywhere in a tile.
     double peak_power(const SplPreparedSource& source, size_t tile) const;
+    // The most the squared distance u from a sample of a tile to a speaker
+    // changes when the speaker moves from `from` to `to`: with m their
+    // midpoint, |x - to|^2 - |x - from|^2 = 2 (to - from).(m - x).
+    double largest_u_change(const SplPreparedSource& from, const SplPreparedSource& to,
+                            size_t tile) const;
     // The levels of a tile from its stored sums.
     void write_levels(size_t tile);
     // The smallest power the tile's stored sums allow at any of its samples.
@@ -120,9 +152,13 @@ public:
     // amounts to anywhere in a tile.
     double far_change_bound(const SplTileState& change, size_t tile) const;
 
-    // Adds (sign 1) or takes away (-1) one speaker's far share at a tile, in
-    // the slot the cut gives it (a cell or itself).
-    void add_far_share(SplTileState& state, const SplPreparedSource& source, const SplSlot& slot,
+    // The far term of one speaker at a tile in the slot the cut gives it (a
+    // cell or itself, not exact): a cell's is the same at every tile of the
+    // slot's block.
+    SplFarTerm share_term(const SplPreparedSource& source, const SplSlot& slot, size_t tile) const;
+    // Adds (sign 1) or takes away (-1) one speaker's far share at a tile with
+    // its share_term.
+    void add_far_share(SplTileState& state, const SplPreparedSource& source, const SplFarTerm& term,
                        size_t tile, double sign) const;
     // Adds or takes away one speaker's exact power at every inside sample of a
     // tile; true when a sample's near sum lost nearly all of its value.
@@ -143,8 +179,22 @@ private:
     void gather(double opening);
     void visit(const Block& block, uint32_t cell, double opening);
     SplTileState& far_of(const Block& block);
+    // The smallest near power and the smallest computed power of a tile's samples.
+    struct Lows {
+        double near = 0.0;
+        double sum = 0.0;
+    };
+    Lows lows(size_t tile) const;
+    // Whether the pass just gathered provably fails at a tile of the root
+    // block, by its far half-width against the tile's ceiling.
+    bool fails_unseen(size_t tile) const;
+    // Rounding of the ceiling's sum, far below the tolerance.
+    static constexpr double CEILING_MARGIN = 1.0 + 1e-9;
     size_t local(int level, size_t column, size_t row) const;
     size_t solve_root(int level, size_t column, size_t row);
+    void walk_slots(const SplPreparedSource& source, int64_t cell_column, int64_t cell_row,
+                    const Block& block, int cell_level, double opening,
+                    std::vector<SlotRegion>& regions) const;
 
     const SplScene& scene_;
     const SplSourceIndex& index_;
@@ -165,6 +215,8 @@ private:
     std::vector<std::vector<SplTileState>> far_;
     std::vector<std::vector<uint32_t>> pending_count_;
     std::vector<std::vector<const SplPreparedSource*>> near_;
+    // Per tile of the root block, a ceiling of its smallest exact power.
+    std::vector<double> ceilings_;
     SplFarTermCache terms_;
 };
 

@@ -52,6 +52,14 @@ double largest_difference(const SplMap& a, const SplMap& b) {
     return largest;
 }
 
+// The opening each tile of a map was summed with.
+std::vector<uint8_t> rules_of(const SplMap& map) {
+    std::vector<uint8_t> rules;
+    for (const SplTileState& tile : map.tiles)
+        rules.push_back(tile.rule);
+    return rules;
+}
+
 // Speakers scattered over a w x h ft zone with assorted settings.
 Json scattered_speakers(int count, double w, double h, unsigned seed) {
     std::mt19937 random(seed);
@@ -397,10 +405,45 @@ private slots:
         SplMap map = compute_spl_map(before);
         QVERIFY(update_spl_map(map, before, after));
         const SplMap full = compute_spl_map(after);
+        QCOMPARE(rules_of(map), rules_of(full));
         const double difference = largest_difference(map, full);
         QVERIFY2(difference <= 0.01, qPrintable(QString::number(difference)));
         // And both stay within the tolerance of the exact sum.
         QVERIFY(largest_difference(map, compute_spl_map_reference(after)) <= 0.044);
+    }
+
+    // A drag is many small updates in a row, each starting from the last:
+    // what they keep between them (margins of the wider openings, levels
+    // left to trail) must not drift from what a full computation gives.
+    void drag_in_steps_matches_a_full_computation_data() {
+        QTest::addColumn<SplScene>("scene");
+        QTest::addColumn<int>("speaker");
+        QTest::addColumn<QPointF>("step_ft");
+        const SplScene concourse = bench::concourse_scene(900, 1.0);
+        QTest::newRow("through the middle") << concourse << 435 << QPointF(0.7, 0.3);
+        // The last row borders the band without speakers, whose tiles need
+        // narrower openings.
+        QTest::newRow("along the quiet edge") << concourse << 885 << QPointF(-0.5, 0.9);
+        QTest::newRow("across cells") << concourse << 100 << QPointF(3.1, -2.3);
+    }
+    void drag_in_steps_matches_a_full_computation() {
+        QFETCH(SplScene, scene);
+        QFETCH(int, speaker);
+        QFETCH(QPointF, step_ft);
+        SplMap map = compute_spl_map(scene);
+        SplSource& dragged = scene.sources[static_cast<size_t>(speaker)];
+        for (int step = 0; step < 16; ++step) {
+            const SplScene before = scene;
+            dragged.x_ft += step_ft.x();
+            dragged.y_ft += step_ft.y();
+            QVERIFY(update_spl_map(map, before, scene));
+        }
+        const SplMap full = compute_spl_map(scene);
+        // Every tile kept the opening a full computation chooses.
+        QCOMPARE(rules_of(map), rules_of(full));
+        const double difference = largest_difference(map, full);
+        QVERIFY2(difference <= 0.01, qPrintable(QString::number(difference)));
+        QVERIFY(largest_difference(map, compute_spl_map_reference(scene)) <= 0.044);
     }
 
     void update_refuses_other_changes() {
