@@ -467,7 +467,12 @@ bool PlotterTab::has_unsaved_changes() const {
 void PlotterTab::on_selection_changed(const QStringList& ids) {
     if (ids.isEmpty()) {
         speaker_panel_->clear();
-        show_panel(speaker_view_->current_zone() ? Panel::Zone : Panel::Empty);
+        // Picking an obstruction clears the speaker selection after the
+        // obstruction's panel is up; keep that panel rather than the zone's.
+        if (speaker_view_->obstruction_manager()->get_selected_obstruction())
+            show_panel(Panel::Obstruction);
+        else
+            show_panel(speaker_view_->current_zone() ? Panel::Zone : Panel::Empty);
     } else if (ids.size() == 1) {
         if (const Json* record = speaker_view_->speaker_data_manager()->get_speaker(ids.first()))
             speaker_panel_->show_speaker_properties(record);

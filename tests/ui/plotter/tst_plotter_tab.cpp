@@ -157,6 +157,12 @@ private slots:
         QCOMPARE(f.tab->current_panel(), PlotterTab::Panel::SpeakerMulti);
         f.view().select_speaker_by_click(QString(), false);
         QCOMPARE(f.tab->current_panel(), PlotterTab::Panel::Zone);
+        // A click on an obstruction while a speaker is selected picks the
+        // obstruction first and then drops the speaker selection.
+        f.view().select_speaker_by_click(QStringLiteral("s1"), false);
+        f.view().set_obstruction_selection(QStringLiteral("o1"));
+        f.view().select_speaker_by_click(QString(), false);
+        QCOMPARE(f.tab->current_panel(), PlotterTab::Panel::Obstruction);
         f.tab->zone_selection_manager()->clear_selection();
         QCOMPARE(f.tab->current_panel(), PlotterTab::Panel::Empty);
     }
@@ -214,7 +220,7 @@ private slots:
         }
         panel->findChild<QPushButton*>(QStringLiteral("delete_button"))->click();
         QCOMPARE(count(), before - 1);
-        QCOMPARE(f.tab->current_panel(), PlotterTab::PANEL_ZONE);
+        QCOMPARE(f.tab->current_panel(), PlotterTab::Panel::Zone);
         QUndoStack& history = f.manager->design().undo_stack();
         QTEST(history.undoText(), "undo_text");
         QVERIFY(f.manager->has_unsaved_changes());
