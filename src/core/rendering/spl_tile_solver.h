@@ -2,6 +2,7 @@
 
 #include "core/rendering/spl_far_term.h"
 #include "core/rendering/spl_map.h"
+#include "core/rendering/spl_near_sum.h"
 #include "core/rendering/spl_source_index.h"
 
 #include <algorithm>
@@ -145,6 +146,8 @@ private:
     SplTileState& far_of(const Block& block);
     size_t local(int level, size_t column, size_t row) const;
     size_t solve_root(int level, size_t column, size_t row);
+    // Starts near_sum_ on the tile's inside samples.
+    void start_near_sum(size_t tile);
 
     const SplScene& scene_;
     const SplSourceIndex& index_;
@@ -166,6 +169,7 @@ private:
     std::vector<std::vector<uint32_t>> pending_count_;
     std::vector<std::vector<const SplPreparedSource*>> near_;
     SplFarTermCache terms_;
+    SplNearSum near_sum_;
 };
 
 } // namespace divuzez
