@@ -45,7 +45,7 @@ float exp2_fraction(float f) {
 // at (px, py) from the centre, added to `power` times `gain`. `count` is a
 // whole number of groups. `exponent_per_rad2` is the off-axis loss in powers
 // of two per squared radian.
-__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
 add_power(const float* __restrict x, const float* __restrict y, double* __restrict power,
           size_t count, float px, float py, float drop_squared, float exponent_per_rad2,
           double gain) {
@@ -86,15 +86,18 @@ void SplNearSum::start(double cx, double cy) {
 }
 
 void SplNearSum::add_sample(double dx, double dy) {
-    // The group's padding copies the last sample; a new one takes its place.
-    x_.resize(count_);
-    y_.resize(count_);
     x_.push_back(static_cast<float>(dx));
     y_.push_back(static_cast<float>(dy));
+    power_.push_back(0.0);
     ++count_;
+}
+
+void SplNearSum::pad() {
     const size_t padded = (count_ + SAMPLE_GROUP - 1) / SAMPLE_GROUP * SAMPLE_GROUP;
-    x_.resize(padded, x_.back());
-    y_.resize(padded, y_.back());
+    if (count_ == 0 || x_.size() == padded)
+        return;
+    x_.resize(padded, x_[count_ - 1]);
+    y_.resize(padded, y_[count_ - 1]);
     power_.resize(padded, 0.0);
 }
 
@@ -110,6 +113,7 @@ void SplNearSum::add(const SplPreparedSource& s) {
         }
         return;
     }
+    pad();
     // In powers of two per squared radian: loss dB / 10 * log2(10).
     const double per_rad2 = s.loss_per_rad2 / 10.0 * std::numbers::ln10 / std::numbers::ln2;
     add_power(x_.data(), y_.data(), power_.data(), power_.size(), static_cast<float>(px),

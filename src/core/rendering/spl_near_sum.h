@@ -31,21 +31,22 @@ inline constexpr double SPL_NEAR_SUM_ERROR = 1e-5;
 // whole groups of SAMPLE_GROUP samples (the tile's last sample repeated), so
 // every sample is worked out by the same instructions whether it is summed
 // for a whole tile or for one speaker of an update: taking a speaker away
-// takes away exactly what it added. It is compiled twice, for processors with
-// 256-bit vectors and fused multiply-add and for the rest; the program picks
-// one when it starts.
+// takes away exactly what it added. It is compiled three times: for
+// processors with 512-bit vectors, for those with 256-bit vectors and fused
+// multiply-add, and for the rest; the program picks one when it starts.
 //
 // A speaker farther than FLOAT_REACH_FT from the tile's centre, or hung
 // higher, is summed by spl_source_power in double instead, so that no
 // distance overflows single precision.
 class SplNearSum {
 public:
-    static constexpr size_t SAMPLE_GROUP = 8;
+    static constexpr size_t SAMPLE_GROUP = 16;
     static constexpr double FLOAT_REACH_FT = 1.0e12;
 
     // Starts a tile centred at (cx, cy) with no samples.
     void start(double cx, double cy);
-    // Adds a sample at offset (dx, dy) from the centre, with no power yet.
+    // Adds a sample at offset (dx, dy) from the centre, with no power yet;
+    // all samples come before the first speaker.
     void add_sample(double dx, double dy);
     // Adds one speaker's power to every sample.
     void add(const SplPreparedSource& source);
@@ -53,10 +54,13 @@ public:
     double power(size_t k) const { return power_[k]; }
 
 private:
+    // Fills the last group with copies of the last sample.
+    void pad();
+
     double cx_ = 0.0;
     double cy_ = 0.0;
     size_t count_ = 0;
-    // Offsets and sums, padded to whole groups.
+    // Offsets and sums, padded to whole groups once speakers come.
     std::vector<float> x_;
     std::vector<float> y_;
     std::vector<double> power_;
