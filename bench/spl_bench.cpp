@@ -3,9 +3,11 @@
 // 0.05 dB of it, checked by tst_spl_map and reported here as max_diff_db).
 
 #include "core/rendering/spl_figures.h"
+#include "core/rendering/spl_figures_map.h"
 #include "core/rendering/spl_image.h"
 #include "core/rendering/spl_map.h"
 #include "core/rendering/spl_map_update.h"
+#include "core/rendering/spl_near_sum.h"
 #include "core/rendering/spl_reference.h"
 #include "core/rendering/spl_renderer.h"
 #include "spl_fixture.h"
@@ -163,6 +165,103 @@ BENCHMARK(BM_SplMapConcourse)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+// What `divuzez-cli coverage` computes on the concourse at 1 ft: the map its
+// figures are printed from (within 0.01 dB of the exact sum) and the figures,
+// on every processor (process CPU time).
+void BM_SplFiguresMap(benchmark::State& state) {
+    const SplScene& scene = concourse(static_cast<int>(state.range(0)), false);
+    SplMap map;
+    for (auto _ : state) {
+        map = compute_spl_figures_map(scene);
+        const SplFiguresResult figures = spl_figures(map, scene.target_spl_db);
+        benchmark::DoNotOptimize(figures);
+    }
+    const SampledReference reference = sampled_reference(scene, map.inside, 397);
+    state.counters["speakers"] = static_cast<double>(scene.sources.size());
+    state.counters["samples"] = static_cast<double>(inside_count(map));
+    state.counters["max_diff_db"] = largest_sampled_difference(map, reference);
+    state.counters["per_sample_us"] = benchmark::Counter(
+        static_cast<double>(inside_count(map)) * 1e-6,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SplFiguresMap)
+    ->ArgNames({"speakers"})
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The exact sum of one tile of the concourse at 1 ft: its 144 samples and
+// the 130 speakers nearest to its centre, as the map sums them (SplNearSum)
+// and as the reference (spl_source_power at every pair, in double).
+struct NearCase {
+    std::vector<SplPreparedSource> sources;
+    std::vector<QPointF> samples;
+    double cx = 0.0;
+    double cy = 0.0;
+};
+
+const NearCase& near_case() {
+    static const NearCase c = [] {
+        const SplScene& scene = concourse(40000, false);
+        NearCase n;
+        n.cx = scene.sample_x(600) + 5.5;
+        n.cy = scene.sample_y(600) + 5.5;
+        for (const SplSource& source : scene.sources)
+            n.sources.push_back(SplSourceIndex::prepare(source));
+        std::sort(n.sources.begin(), n.sources.end(), [&](const auto& a, const auto& b) {
+            return std::hypot(a.x - n.cx, a.y - n.cy) < std::hypot(b.x - n.cx, b.y - n.cy);
+        });
+        n.sources.resize(130);
+        for (int row = 0; row < 12; ++row)
+            for (int column = 0; column < 12; ++column)
+                n.samples.emplace_back(column - 5.5, row - 5.5);
+        return n;
+    }();
+    return c;
+}
+
+void set_pair_rate(benchmark::State& state, const NearCase& c) {
+    state.counters["per_pair_ns"] = benchmark::Counter(
+        static_cast<double>(c.sources.size() * c.samples.size()) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_SplNearSum(benchmark::State& state) {
+    const NearCase& c = near_case();
+    SplNearSum sum;
+    for (auto _ : state) {
+        sum.start(c.cx, c.cy);
+        for (const QPointF& p : c.samples)
+            sum.add_sample(p.x(), p.y());
+        for (const SplPreparedSource& s : c.sources)
+            sum.add(s);
+        benchmark::DoNotOptimize(sum.power(0));
+    }
+    set_pair_rate(state, c);
+}
+BENCHMARK(BM_SplNearSum)->Unit(benchmark::kMicrosecond);
+
+void BM_SplNearSumReference(benchmark::State& state) {
+    const NearCase& c = near_case();
+    std::vector<double> power(c.samples.size());
+    for (auto _ : state) {
+        for (size_t k = 0; k < c.samples.size(); ++k) {
+            const double x = c.cx + c.samples[k].x();
+            const double y = c.cy + c.samples[k].y();
+            double sum = 0.0;
+            for (const SplPreparedSource& s : c.sources)
+                sum += spl_source_power(s, (x - s.x) * (x - s.x) + (y - s.y) * (y - s.y));
+            power[k] = sum;
+        }
+        benchmark::DoNotOptimize(power.data());
+    }
+    set_pair_rate(state, c);
+}
+BENCHMARK(BM_SplNearSumReference)->Unit(benchmark::kMicrosecond);
 
 // The reference loop on the same concourses, timed per sample on every
 // 397th inside sample (the whole map would take minutes).

@@ -3,6 +3,7 @@
 
 #include "core/geometry/scale_manager.h"
 #include "core/rendering/spl_figures.h"
+#include "core/rendering/spl_figures_map.h"
 #include "core/rendering/spl_image.h"
 #include "core/rendering/spl_map.h"
 #include "core/support/atomic_file.h"
@@ -25,7 +26,7 @@ const CommandSpec SPEC{
     "\"within_3db_pct\", \"at_target_pct\"} (levels in dB SPL, shares of the samples in\n"
     "percent: within 1, 2 and 3 dB of the median, and at or above the zone's target\n"
     "level less 3 dB), rounded to 2 decimals. Levels are exact where samples x speakers\n"
-    "is at most 20 million, else within 0.05 dB.\n",
+    "is at most 100 million, else within 0.05 dB.\n",
     {PROJECT_ARGUMENT},
     {{{"zone"}, "ID", "the zone's id"},
      {{"resolution"}, "FT", "grid spacing in feet (default 1)"},
@@ -36,9 +37,6 @@ const CommandSpec SPEC{
     "Exit codes: 0 done, 1 the picture could not be written, 2 bad arguments, unknown\n"
     "project or zone, an unreadable file, an uncalibrated scale, a zone without an\n"
     "outline or without speakers, or a --png FILE that is refused.\n"};
-
-// Sample-speaker pairs a map may have to be summed exactly (about 0.7 s).
-constexpr double EXACT_PAIRS = 2.0e7;
 
 void warn(const QString& message) {
     std::fprintf(stderr, "divuzez-cli coverage: warning: %s\n", message.toLocal8Bit().constData());
@@ -117,12 +115,7 @@ int run(const CommandOptions& arguments) {
     if (!build.scene)
         throw CommandError{EXIT_USAGE, QString("zone '%1': %2").arg(options.zone_id, build.error)};
     const SplScene& scene = *build.scene;
-    // The figures are printed to 0.01 dB, finer than the map's 1 % (0.043 dB):
-    // a zone small enough to sum exactly in well under a second is.
-    const double pairs =
-        static_cast<double>(scene.columns * scene.rows) * static_cast<double>(scene.sources.size());
-    const SplMap map =
-        compute_spl_map(scene, 0, nullptr, pairs <= EXACT_PAIRS ? 0.0 : SPL_MAP_POWER_TOLERANCE);
+    const SplMap map = compute_spl_figures_map(scene);
     const SplFiguresResult figures = spl_figures(map, scene.target_spl_db);
     if (!figures.figures)
         throw CommandError{EXIT_USAGE,

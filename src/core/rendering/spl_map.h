@@ -69,7 +69,9 @@ struct SplProgress {
 
 // The map of a scene, the way the program computes it. Levels agree with the
 // exact power sum over every speaker to within `tolerance` (relative, in
-// power); a tolerance of 0 sums every speaker exactly at every sample.
+// power); a tolerance of 0 sums every speaker exactly at every sample. A
+// speaker summed exactly at a sample is within SPL_NEAR_SUM_ERROR of its power
+// there (spl_near_sum.h).
 //
 // Samples are taken in square tiles; each tile sums the speakers near it
 // exactly at every sample and the others by bounds over the tile, by cells

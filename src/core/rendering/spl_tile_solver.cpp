@@ -120,18 +120,26 @@ void SplTileSolver::add_far_share(SplTileState& state, const SplPreparedSource& 
                  sign);
 }
 
+void SplTileSolver::start_near_sum(size_t tile) {
+    const SplBox box = tile_box(tile);
+    near_sum_.start(centre_x(box), centre_y(box));
+    for_each_sample(tile, [&](size_t i, double dx, double dy) {
+        if (map_.inside[i])
+            near_sum_.add_sample(dx, dy);
+    });
+}
+
 bool SplTileSolver::add_near_share(size_t tile, const SplPreparedSource& s, double sign,
                                    double lost_share) {
-    const SplBox box = tile_box(tile);
-    const double cx = 0.5 * (box.x0 + box.x1);
-    const double cy = 0.5 * (box.y0 + box.y1);
+    start_near_sum(tile);
+    near_sum_.add(s);
     bool lost = false;
-    for_each_sample(tile, [&](size_t i, double dx, double dy) {
+    size_t k = 0;
+    for_each_sample(tile, [&](size_t i, double, double) {
         if (!map_.inside[i])
             return;
         const double before = map_.near_power[i];
-        map_.near_power[i] +=
-            sign * spl_source_power(s, squared(cx + dx - s.x) + squared(cy + dy - s.y));
+        map_.near_power[i] += sign * near_sum_.power(k++);
         lost = lost || map_.near_power[i] < lost_share * before;
     });
     return lost;
@@ -294,18 +302,13 @@ void SplTileSolver::gather(double opening) {
         map_.tiles[tile] = state;
         if (fails_unseen(tile))
             continue;
-        const std::vector<const SplPreparedSource*>& near = near_[local(0, column, row)];
-        const double cx = centre_x(box);
-        const double cy = centre_y(box);
-        for_each_sample(tile, [&](size_t i, double dx, double dy) {
-            if (!map_.inside[i])
-                return;
-            const double x = cx + dx;
-            const double y = cy + dy;
-            double power = 0.0;
-            for (const SplPreparedSource* s : near)
-                power += spl_source_power(*s, squared(x - s->x) + squared(y - s->y));
-            map_.near_power[i] = power;
+        start_near_sum(tile);
+        for (const SplPreparedSource* s : near_[local(0, column, row)])
+            near_sum_.add(*s);
+        size_t k = 0;
+        for_each_sample(tile, [&](size_t i, double, double) {
+            if (map_.inside[i])
+                map_.near_power[i] = near_sum_.power(k++);
         });
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/rendering/spl_far_term.h"
 #include "core/rendering/spl_map.h"
+#include "core/rendering/spl_near_sum.h"
 #include "core/rendering/spl_source_index.h"
 
 #include <algorithm>
@@ -195,6 +196,8 @@ private:
     void walk_slots(const SplPreparedSource& source, int64_t cell_column, int64_t cell_row,
                     const Block& block, int cell_level, double opening,
                     std::vector<SlotRegion>& regions) const;
+    // Starts near_sum_ on the tile's inside samples.
+    void start_near_sum(size_t tile);
 
     const SplScene& scene_;
     const SplSourceIndex& index_;
@@ -218,6 +221,7 @@ private:
     // Per tile of the root block, a ceiling of its smallest exact power.
     std::vector<double> ceilings_;
     SplFarTermCache terms_;
+    SplNearSum near_sum_;
 };
 
 } // namespace divuzez

@@ -1,9 +1,11 @@
 #include "../bench/spl_fixture.h"
 #include "core/rendering/spl_far_term.h"
 #include "core/rendering/spl_figures.h"
+#include "core/rendering/spl_figures_map.h"
 #include "core/rendering/spl_image.h"
 #include "core/rendering/spl_map.h"
 #include "core/rendering/spl_map_update.h"
+#include "core/rendering/spl_near_sum.h"
 #include "core/rendering/spl_reference.h"
 #include "core/rendering/spl_renderer.h"
 #include "core/rendering/spl_scene.h"
@@ -241,6 +243,35 @@ private slots:
         QVERIFY2(difference <= 0.05, qPrintable(QString::number(difference)));
         // The thread count changes the speed only.
         QCOMPARE(compute_spl_map(scene, 1).levels_db, map.levels_db);
+    }
+
+    // The command line prints its figures to 0.01 dB from this map; a zone
+    // within SPL_FIGURES_EXACT_PAIRS prints what the reference sum prints, to
+    // a rounding step.
+    void figures_map_is_exact_data() {
+        QTest::addColumn<SplScene>("scene");
+        const ZoneRecord l_shape = zone_ft(
+            {{0, 0}, {120, 0}, {120, 40}, {50, 40}, {50, 90}, {0, 90}}, {{"ceiling_height", 14.0}});
+        QTest::newRow("many models at half a foot")
+            << scene_of(l_shape, scattered_speakers(120, 120, 90, 13), 0.5);
+        QTest::newRow("concourse at 1 ft") << bench::concourse_scene(400, 1.0);
+    }
+    void figures_map_is_exact() {
+        QFETCH(SplScene, scene);
+        QVERIFY(static_cast<double>(scene.columns * scene.rows * scene.sources.size()) <=
+                SPL_FIGURES_EXACT_PAIRS);
+        const SplMap reference = compute_spl_map_reference(scene);
+        const SplMap map = compute_spl_figures_map(scene);
+        QVERIFY(largest_difference(map, reference) <= 1e-4);
+        const SplFigures exact = *spl_figures(reference, scene.target_spl_db).figures;
+        const SplFigures printed = *spl_figures(map, scene.target_spl_db).figures;
+        const auto step = [](double a, double b) {
+            return std::abs(std::round(a * 100.0) - std::round(b * 100.0)) <= 1.0;
+        };
+        QVERIFY(step(printed.min_db, exact.min_db));
+        QVERIFY(step(printed.max_db, exact.max_db));
+        QVERIFY(step(printed.mean_db, exact.mean_db));
+        QVERIFY(step(printed.median_db, exact.median_db));
     }
 
     void figures_of_a_small_map() {
@@ -516,6 +547,70 @@ private slots:
             const double r = 3.0 + static_cast<double>(k % 40);
             QVERIFY(std::abs(10.0 * std::log10(spl_source_power(s, r * r)) -
                              spl_source_level(scene.sources[k], r)) < 1e-9);
+        }
+    }
+
+    // The speakers near a tile are summed by a single-precision kernel:
+    // every speaker's power at every sample stays within SPL_NEAR_SUM_ERROR of
+    // the model's, straight below it, under the 0.1 m floor, at the off-axis
+    // cap and far away, and a sum is the sum of its speakers'.
+    void near_sum_matches_source_power_data() {
+        QTest::addColumn<SplScene>("scene");
+        const ZoneRecord room = zone_ft({{0, 0}, {60, 0}, {60, 60}, {0, 60}});
+        const auto one = [&](const Json& extra) {
+            return scene_of(room, Json::object({{"a", speaker_ft(5, 5, extra)}}));
+        };
+        QTest::newRow("many models and heights")
+            << scene_of(room, scattered_speakers(60, 60, 60, 5));
+        QTest::newRow("narrow, capped off-axis loss") << one({{"dispersion_angle", 20}});
+        QTest::newRow("a degree wide") << one({{"dispersion_angle", 1}});
+        QTest::newRow("nearly flat") << one({{"dispersion_angle", 359}});
+        QTest::newRow("at the ears, under the 0.1 m floor")
+            << one({{"type", "Pendant"}, {"mounting_height", 0.0}});
+        QTest::newRow("hung very high") << one({{"type", "Pendant"}, {"mounting_height", 3e5}});
+        QTest::newRow("far beyond single precision") << scene_of(
+            room, Json::object({{"a", speaker_ft(5e13, -2e14, {{"sensitivity", 400.0}})}}));
+    }
+    void near_sum_matches_source_power() {
+        QFETCH(SplScene, scene);
+        const SplSourceIndex index(scene, 8.0, false);
+        std::mt19937 random(9);
+        std::uniform_real_distribution<double> share(0.0, 1.0);
+        SplNearSum sum;
+        for (int tile = 0; tile < 40; ++tile) {
+            // A tile within 600 ft of the room, its samples up to 10 ft from
+            // its centre, the first straight below the first speaker when
+            // that is in the room.
+            const SplPreparedSource& first = index.sources().front();
+            const bool in_room = first.x <= 60.0 && first.y >= 0.0;
+            const double reach = 600.0 * std::pow(share(random), 2.0);
+            const double cx = (in_room ? first.x : 30.0) + reach * (2.0 * share(random) - 1.0);
+            const double cy = (in_room ? first.y : 30.0) + reach * (2.0 * share(random) - 1.0);
+            std::vector<QPointF> samples;
+            if (in_room)
+                samples.emplace_back(first.x - cx, first.y - cy);
+            for (int k = 0; k < 36; ++k)
+                samples.emplace_back(10.0 * (2.0 * share(random) - 1.0),
+                                     10.0 * (2.0 * share(random) - 1.0));
+            sum.start(cx, cy);
+            for (const QPointF& p : samples)
+                sum.add_sample(p.x(), p.y());
+            std::vector<double> exact(samples.size(), 0.0);
+            for (const SplPreparedSource& s : index.sources()) {
+                sum.add(s);
+                for (size_t k = 0; k < samples.size(); ++k) {
+                    const double dx = cx + samples[k].x() - s.x;
+                    const double dy = cy + samples[k].y() - s.y;
+                    exact[k] += spl_source_power(s, dx * dx + dy * dy);
+                }
+            }
+            for (size_t k = 0; k < samples.size(); ++k)
+                QVERIFY2(std::abs(sum.power(k) - exact[k]) <= SPL_NEAR_SUM_ERROR * exact[k],
+                         qPrintable(QString("tile %1 sample %2: %3 against %4")
+                                        .arg(tile)
+                                        .arg(k)
+                                        .arg(sum.power(k), 0, 'g', 17)
+                                        .arg(exact[k], 0, 'g', 17)));
         }
     }
 
