@@ -11,6 +11,11 @@ QString data_dir() {
     return QDir::cleanPath(bin.absoluteFilePath("../share/divuzez"));
 }
 
+QString module_dir() {
+    const QDir bin(QCoreApplication::applicationDirPath());
+    return QDir::cleanPath(bin.absoluteFilePath("../lib/divuzez"));
+}
+
 QString home_dir() {
     return QDir::homePath();
 }
