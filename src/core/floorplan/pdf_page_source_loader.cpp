@@ -15,9 +15,20 @@ struct PdfModule {
     QString problem;
 };
 
+QString module_missing(const QString& path) {
+    return QStringLiteral("PDF floor plans cannot be read: the program's PDF module (%1) is "
+                          "missing or damaged.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 PdfModule load_module() {
-    const QString path =
-        QDir(app_paths::module_dir()).filePath(QStringLiteral("divuzez_pdf_pages.so"));
+    Logger log = get_logger("floor_plan");
+    const QString dir = app_paths::module_dir();
+    const QString path = QDir(dir).filePath(QStringLiteral("divuzez_pdf_pages.so"));
+    if (dir.isEmpty()) {
+        LOG_ERROR(log, "Cannot find the PDF module: the program's own path is unknown");
+        return {nullptr, module_missing(path)};
+    }
     // The library stays loaded for the rest of the process (QLibrary does not
     // unload it when the handle goes), as the pages it renders may outlive
     // any one reader.
@@ -25,12 +36,8 @@ PdfModule load_module() {
     auto create = reinterpret_cast<PdfPageSourceFactory>(library.resolve(PDF_PAGE_SOURCE_FACTORY));
     if (create != nullptr)
         return {create, {}};
-    Logger log = get_logger("floor_plan");
     LOG_ERROR(log, "Cannot load the PDF module {}: {}", path, library.errorString());
-    return {nullptr,
-            QStringLiteral("PDF floor plans cannot be read: the program's PDF module (%1) is "
-                           "missing or damaged.")
-                .arg(QDir::toNativeSeparators(path))};
+    return {nullptr, module_missing(path)};
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace divuzez::app_paths {
@@ -12,8 +13,13 @@ QString data_dir() {
 }
 
 QString module_dir() {
-    const QDir bin(QCoreApplication::applicationDirPath());
-    return QDir::cleanPath(bin.absoluteFilePath("../lib/divuzez"));
+    // Taken from the running executable itself, with or without an
+    // application object: a module is code, and a folder relative to the
+    // working folder could load someone else's.
+    const QString executable = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (executable.isEmpty())
+        return {};
+    return QDir::cleanPath(QFileInfo(executable).absoluteDir().absoluteFilePath("../lib/divuzez"));
 }
 
 QString home_dir() {

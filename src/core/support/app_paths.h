@@ -10,7 +10,8 @@ namespace divuzez::app_paths {
 QString data_dir();
 
 // Folder of the program's loadable modules (the PDF page renderer):
-// `lib/divuzez` beside the executable's `bin` folder, like data_dir.
+// `lib/divuzez` beside the executable's `bin` folder, like data_dir; empty
+// when the executable's own path cannot be read.
 QString module_dir();
 
 // The user's home folder.
