@@ -1,12 +1,12 @@
 #include "core/floorplan/floor_plan.h"
 
 #include "core/floorplan/dxf_reader.h"
+#include "core/floorplan/pdf_page_source_loader.h"
 #include "core/support/logger.h"
 
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QPdfDocument>
 #include <cmath>
 #include <optional>
 
@@ -59,27 +59,30 @@ Decoded read_raster(const QString& path) {
 }
 
 Decoded read_pdf_page(const QString& path) {
-    QPdfDocument document;
-    const QPdfDocument::Error error = document.load(path);
-    if (error != QPdfDocument::Error::None) {
-        const bool locked = error == QPdfDocument::Error::IncorrectPassword;
-        LOG_ERROR(logger(), "Failed to open PDF {}: error {}", path, static_cast<int>(error));
+    QString module_problem;
+    const std::unique_ptr<PdfPageSource> document = load_pdf_page_source(&module_problem);
+    if (!document)
+        return {{}, module_problem};
+    const PdfPageSource::Opened opened = document->open(path);
+    if (opened != PdfPageSource::Opened::OK) {
+        const bool locked = opened == PdfPageSource::Opened::LOCKED;
+        LOG_ERROR(logger(), "Failed to open PDF {}: {}", path, locked ? "locked" : "unreadable");
         return {{},
                 locked ? QStringLiteral("The PDF is protected by a password.")
                        : QStringLiteral("The file is not a readable PDF document.")};
     }
-    if (document.pageCount() < 1) {
+    if (document->page_count() < 1) {
         LOG_ERROR(logger(), "PDF has no pages: {}", path);
         return {{}, QStringLiteral("The PDF document has no pages.")};
     }
-    const QSizeF points = document.pagePointSize(0);
+    const QSizeF points = document->first_page_points();
     const double width = std::round(points.width() * FloorPlan::PDF_ZOOM);
     const double height = std::round(points.height() * FloorPlan::PDF_ZOOM);
     if (!(width >= 1 && height >= 1))
         return {{}, QStringLiteral("The first page of the PDF has no size.")};
     if (std::optional<QString> problem = size_problem(width, height, path))
         return {{}, *problem};
-    const QImage page = document.render(0, QSize(int(width), int(height)));
+    const QImage page = document->render_first_page(QSize(int(width), int(height)));
     if (page.isNull())
         return {{}, QStringLiteral("The first page of the PDF could not be rendered.")};
     // A floor plan has no transparency: render the page on white.

@@ -9,6 +9,11 @@ namespace divuzez::app_paths {
 // `bin` folder, in the build tree as in an installed tree.
 QString data_dir();
 
+// Folder of the program's loadable modules (the PDF page renderer):
+// `lib/divuzez` beside the executable's `bin` folder, like data_dir; empty
+// when the executable's own path cannot be read.
+QString module_dir();
+
 // The user's home folder.
 QString home_dir();
 

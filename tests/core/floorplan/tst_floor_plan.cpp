@@ -48,18 +48,37 @@ QByteArray png_header(quint32 width, quint32 height) {
     return png;
 }
 
+// Whether a library whose file name contains `name` is mapped into this process.
+bool library_loaded(const QByteArray& name) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
 } // namespace
 
 class TestFloorPlan : public QObject {
     Q_OBJECT
 
 private slots:
+    void pdf_renderer_loads_with_the_first_pdf();
     void loads_and_paints_data();
     void loads_and_paints();
     void bad_files_say_why_data();
     void bad_files_say_why();
     void reduced_copy_follows_the_zoom();
 };
+
+// Qt Pdf and the libraries it brings are loaded when a PDF is first read,
+// not by whatever merely links the floor plan reader.
+void TestFloorPlan::pdf_renderer_loads_with_the_first_pdf() {
+    QVERIFY(!library_loaded("libQt6Pdf"));
+    QVERIFY(FloorPlan::load(fixture_plan(QStringLiteral("restaurant.png"))).plan);
+    QVERIFY(!library_loaded("libQt6Pdf"));
+    const FloorPlan::Loaded loaded =
+        FloorPlan::load(fixture_plan(QStringLiteral("restaurant.pdf")));
+    QVERIFY2(loaded.plan, qPrintable(loaded.error));
+    QVERIFY(library_loaded("libQt6Pdf"));
+}
 
 void TestFloorPlan::loads_and_paints_data() {
     QTest::addColumn<QString>("file");
