@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 
 namespace divuzez {
 
@@ -44,6 +45,44 @@ QString toggle_style(bool first, bool last) {
 
 } // namespace
 
+// The project name gives way first when the toolbar runs out of room: it
+// shrinks down to a few letters and ends in an ellipsis, so the page toggle
+// and the buttons after it keep their full text. Its size hint stays that
+// of the whole name, so it grows back when room returns.
+class ProjectNameLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void set_name(const QString& name) {
+        name_ = name;
+        setToolTip(name);
+        show_elided();
+    }
+    const QString& name() const { return name_; }
+
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(name_) + 2 * margin() + 2,
+                QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override {
+        return {fontMetrics().horizontalAdvance(QStringLiteral("Wor\u2026")),
+                QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        show_elided();
+    }
+
+private:
+    void show_elided() {
+        setText(fontMetrics().elidedText(name_, Qt::ElideRight, contentsRect().width()));
+    }
+
+    QString name_;
+};
+
 NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -57,7 +96,7 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
     connect(back, &QPushButton::clicked, this, &NavigationBar::back_requested);
     layout->addWidget(back);
 
-    name_label_ = new QLabel(this);
+    name_label_ = new ProjectNameLabel(this);
     name_label_->setObjectName(QStringLiteral("project_name_label"));
     name_label_->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: %3;")
                                    .arg(Typography::FONT_SIZE_MD)
@@ -105,7 +144,7 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
 }
 
 void NavigationBar::set_project_name(const QString& name) {
-    name_label_->setText(name.isEmpty() ? QStringLiteral("No Project") : name);
+    name_label_->set_name(name.isEmpty() ? QStringLiteral("No Project") : name);
 }
 
 void NavigationBar::set_modified(bool modified) {
@@ -120,7 +159,7 @@ void NavigationBar::set_active_tab(EditorTab tab) {
 }
 
 QString NavigationBar::project_name() const {
-    return name_label_->text();
+    return name_label_->name();
 }
 
 bool NavigationBar::is_modified() const {

@@ -10,6 +10,8 @@ class QPushButton;
 
 namespace divuzez {
 
+class ProjectNameLabel;
+
 // The navigation controls at the start of an editor toolbar: a "← Projects"
 // link, the project name with a dot marking unsaved changes, the
 // Zones / Speaker Plotter toggle and a Save button.
@@ -42,7 +44,7 @@ signals:
 private:
     void on_toggle_clicked(int id);
 
-    QLabel* name_label_ = nullptr;
+    ProjectNameLabel* name_label_ = nullptr;
     QLabel* modified_dot_ = nullptr;
     QButtonGroup* toggle_group_ = nullptr;
     QPushButton* save_button_ = nullptr;

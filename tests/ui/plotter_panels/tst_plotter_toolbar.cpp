@@ -188,6 +188,25 @@ private slots:
         QCOMPARE(tabs.count(), 0);
     }
 
+    void a_long_project_name_gives_way_to_the_page_toggle() {
+        ToolbarWidget toolbar;
+        NavigationBar* navigation = toolbar.navigation();
+        const QString name = QStringLiteral("Grand Central Concourse and Ticket Hall");
+        navigation->set_project_name(name);
+        navigation->set_modified(true);
+        toolbar.resize(toolbar.minimumSizeHint().width(), ToolbarWidget::HEIGHT);
+        toolbar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&toolbar));
+        for (const QString& text : {QStringLiteral("Zones"), QStringLiteral("Speaker Plotter")}) {
+            const QPushButton* toggle = button(toolbar, text);
+            QVERIFY2(toggle->width() >= toggle->sizeHint().width(), qPrintable(text));
+        }
+        const QLabel* label = navigation->findChild<QLabel*>(QStringLiteral("project_name_label"));
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QCOMPARE(label->toolTip(), name);
+        QCOMPARE(navigation->project_name(), name);
+    }
+
     void toolbar_and_legend_paint() {
         ToolbarWidget toolbar;
         toolbar.resize(1400, ToolbarWidget::HEIGHT);
