@@ -16,7 +16,7 @@ namespace divuzez::cli {
 
 namespace {
 
-const CommandSpec SPEC{
+const CommandSyntax SYNTAX{
     "Usage: divuzez-cli circuits PROJECT [--taps] [--assign] [--amplifiers] [--write]\n",
     "Prints the project's speaker lines as one JSON object: \"line_voltage\" (70 or\n"
     "100), \"head_end\" ([x, y] in plan pixels, or null), \"drop_length_ft\", \"circuits\"\n"
@@ -157,7 +157,7 @@ int run(const CommandOptions& arguments) {
 } // namespace
 
 int run_circuits(const QStringList& args) {
-    return run_command("circuits", SPEC, args, run);
+    return run_command("circuits", SYNTAX, args, run);
 }
 
 } // namespace divuzez::cli

@@ -11,10 +11,10 @@ namespace divuzez::cli {
 namespace {
 
 // Every command offers it; the help lists it last.
-const OptionSpec HELP_OPTION{
+const OptionSyntax HELP_OPTION{
     {QStringLiteral("h"), QStringLiteral("help")}, {}, QStringLiteral("show this help")};
 
-QString option_label(const OptionSpec& option) {
+QString option_label(const OptionSyntax& option) {
     QStringList names;
     for (const QString& name : option.names)
         names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
@@ -56,24 +56,25 @@ QString range_words(const NumberRange& range) {
 
 } // namespace
 
-QString help_text(const CommandSpec& spec) {
-    QString out = spec.usage + '\n' + spec.about + '\n';
-    for (const ArgumentSpec& argument : spec.arguments)
-        add_row(out, argument.name, argument.help, spec.help_column);
-    for (const OptionSpec& option : spec.options)
-        add_row(out, option_label(option), option.help, spec.help_column);
-    add_row(out, option_label(HELP_OPTION), HELP_OPTION.help, spec.help_column);
-    return out + '\n' + spec.notes;
+QString help_text(const CommandSyntax& syntax) {
+    QString out = syntax.usage + '\n' + syntax.about + '\n';
+    for (const ArgumentSyntax& argument : syntax.arguments)
+        add_row(out, argument.name, argument.help, syntax.help_column);
+    for (const OptionSyntax& option : syntax.options)
+        add_row(out, option_label(option), option.help, syntax.help_column);
+    add_row(out, option_label(HELP_OPTION), HELP_OPTION.help, syntax.help_column);
+    return out + '\n' + syntax.notes;
 }
 
-CommandOptions::CommandOptions(const CommandSpec& spec, const QStringList& args) : spec_(spec) {
+CommandOptions::CommandOptions(const CommandSyntax& syntax, const QStringList& args)
+    : syntax_(syntax) {
     // Asking for help wins, also beside a mistake in the other arguments.
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         help_asked_ = true;
         return;
     }
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    for (const OptionSpec& option : spec.options)
+    for (const OptionSyntax& option : syntax.options)
         parser_.addOption(QCommandLineOption(option.names, QString(), option.value));
     parser_.addOption(QCommandLineOption(HELP_OPTION.names));
     if (!parser_.parse(QStringList{QStringLiteral("divuzez-cli")} + args))
@@ -83,10 +84,10 @@ CommandOptions::CommandOptions(const CommandSpec& spec, const QStringList& args)
         return;
     }
     arguments_ = parser_.positionalArguments();
-    const qsizetype declared = qsizetype(spec.arguments.size());
+    const qsizetype declared = qsizetype(syntax.arguments.size());
     if (arguments_.size() < declared)
-        refuse(
-            QStringLiteral("missing %1 (see --help)").arg(spec.arguments[arguments_.size()].name));
+        refuse(QStringLiteral("missing %1 (see --help)")
+                   .arg(syntax.arguments[arguments_.size()].name));
     if (arguments_.size() > declared)
         refuse(QStringLiteral("unexpected argument '%1' (see --help)").arg(arguments_[declared]));
 }
@@ -134,10 +135,11 @@ void CommandOptions::needs(const QString& option, const QString& needed) const {
         refuse(QStringLiteral("--%1 only goes with --%2").arg(option, needed));
 }
 
-const OptionSpec& CommandOptions::declared(const QString& option) const {
-    const auto found = std::find_if(spec_.options.begin(), spec_.options.end(),
-                                    [&](const OptionSpec& o) { return o.names.contains(option); });
-    if (found == spec_.options.end())
+const OptionSyntax& CommandOptions::declared(const QString& option) const {
+    const auto found =
+        std::find_if(syntax_.options.begin(), syntax_.options.end(),
+                     [&](const OptionSyntax& o) { return o.names.contains(option); });
+    if (found == syntax_.options.end())
         throw std::logic_error("option --" + option.toStdString() + " is not declared");
     return *found;
 }

@@ -8,14 +8,14 @@
 namespace divuzez::cli {
 
 // An argument a command takes by position, as its help names it ("PROJECT").
-struct ArgumentSpec {
+struct ArgumentSyntax {
     QString name;
     // The help lines, one per '\n'.
     QString help;
 };
 
 // An option a command accepts.
-struct OptionSpec {
+struct OptionSyntax {
     // Its names without hyphens, a one-letter alias first ({"o", "output"}).
     QStringList names;
     // The value it takes as the help shows it ("FILE", "rect|hex"); empty for a flag.
@@ -27,11 +27,11 @@ struct OptionSpec {
 // Everything a command's arguments are read and its help is written from.
 // The help is `usage`, `about`, a row for every argument and option (with
 // "-h, --help" last) and `notes`, a blank line apart; each text ends in '\n'.
-struct CommandSpec {
+struct CommandSyntax {
     QString usage;
     QString about;
-    std::vector<ArgumentSpec> arguments;
-    std::vector<OptionSpec> options;
+    std::vector<ArgumentSyntax> arguments;
+    std::vector<OptionSyntax> options;
     QString notes;
     // Where the help lines of the rows start.
     int help_column = 24;
@@ -51,9 +51,9 @@ struct NumberRange {
 };
 
 // The help a command prints for --help.
-QString help_text(const CommandSpec& spec);
+QString help_text(const CommandSyntax& syntax);
 
-// A command's arguments read against its CommandSpec. Every refusal throws
+// A command's arguments read against its CommandSyntax. Every refusal throws
 // CommandError(EXIT_USAGE) with one line: an unknown option or a missing
 // value in the parser's words, a wrong number of arguments as "missing NAME"
 // or "unexpected argument 'X'", a value out of those a number or choice
@@ -62,7 +62,7 @@ QString help_text(const CommandSpec& spec);
 // last of a repeated option counts.
 class CommandOptions {
 public:
-    CommandOptions(const CommandSpec& spec, const QStringList& args);
+    CommandOptions(const CommandSyntax& syntax, const QStringList& args);
     CommandOptions(const CommandOptions&) = delete;
     CommandOptions& operator=(const CommandOptions&) = delete;
 
@@ -70,7 +70,7 @@ public:
     // else is then checked.
     bool help_asked() const { return help_asked_; }
 
-    // The positional argument at `index`, in the order the spec declares them.
+    // The positional argument at `index`, in the order the syntax declares them.
     const QString& argument(int index) const { return arguments_.at(index); }
 
     bool is_set(const QString& option) const;
@@ -87,9 +87,9 @@ public:
     void needs(const QString& option, const QString& needed) const;
 
 private:
-    const OptionSpec& declared(const QString& option) const;
+    const OptionSyntax& declared(const QString& option) const;
 
-    const CommandSpec& spec_;
+    const CommandSyntax& syntax_;
     QCommandLineParser parser_;
     QStringList arguments_;
     bool help_asked_ = false;

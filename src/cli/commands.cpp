@@ -5,16 +5,16 @@
 
 namespace divuzez::cli {
 
-int run_command(const char* command, const CommandSpec& spec, const QStringList& args,
+int run_command(const char* command, const CommandSyntax& syntax, const QStringList& args,
                 const std::function<int(const CommandOptions&)>& body) {
     const auto fail = [command](const QString& message, int code) {
         std::fprintf(stderr, "divuzez-cli %s: %s\n", command, message.toLocal8Bit().constData());
         return code;
     };
     try {
-        const CommandOptions options(spec, args);
+        const CommandOptions options(syntax, args);
         if (options.help_asked()) {
-            std::fputs(help_text(spec).toLocal8Bit().constData(), stdout);
+            std::fputs(help_text(syntax).toLocal8Bit().constData(), stdout);
             return EXIT_OK;
         }
         return body(options);

@@ -19,11 +19,11 @@ struct CommandError {
     QString message;
 };
 
-// Runs a subcommand: reads `args` against `spec`, prints the help when it is
+// Runs a subcommand: reads `args` against `syntax`, prints the help when it is
 // asked for and otherwise runs `body` with the options read. A CommandError
 // (a refused argument included) or any other failure is printed as
 // "divuzez-cli COMMAND: message" and its exit code returned.
-int run_command(const char* command, const CommandSpec& spec, const QStringList& args,
+int run_command(const char* command, const CommandSyntax& syntax, const QStringList& args,
                 const std::function<int(const CommandOptions&)>& body);
 
 // Each subcommand receives its own arguments (without the program and command names).

@@ -17,7 +17,7 @@ namespace divuzez::cli {
 
 namespace {
 
-const CommandSpec SPEC{
+const CommandSyntax SYNTAX{
     "Usage: divuzez-cli coverage PROJECT --zone ID [--resolution FT] [--png FILE]\n",
     "Predicts the sound level across one zone from its speakers' sensitivity, tap power,\n"
     "dispersion and height, at the listeners' ear height, and prints how loud and how\n"
@@ -130,7 +130,7 @@ int run(const CommandOptions& arguments) {
 } // namespace
 
 int run_coverage(const QStringList& args) {
-    return run_command("coverage", SPEC, args, run);
+    return run_command("coverage", SYNTAX, args, run);
 }
 
 } // namespace divuzez::cli

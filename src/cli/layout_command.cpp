@@ -20,7 +20,7 @@ namespace divuzez::cli {
 
 namespace {
 
-const CommandSpec SPEC{
+const CommandSyntax SYNTAX{
     "Usage: divuzez-cli layout PROJECT --zone ID (--profile KEY | --profile-file FILE.json)\n"
     "                          [--pattern rect|hex] [--overlap PERCENT]\n"
     "                          [--method bbox|centroid] [--write [--new-id] [--force]]\n",
@@ -200,7 +200,7 @@ int run(const CommandOptions& arguments) {
 } // namespace
 
 int run_layout(const QStringList& args) {
-    return run_command("layout", SPEC, args, run);
+    return run_command("layout", SYNTAX, args, run);
 }
 
 } // namespace divuzez::cli

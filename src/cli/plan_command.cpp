@@ -17,7 +17,7 @@ namespace divuzez::cli {
 
 namespace {
 
-const CommandSpec SPEC{
+const CommandSyntax SYNTAX{
     "Usage: divuzez-cli plan PROJECT FILE.dxf [--rooms-layer NAME] [--write]\n",
     "Sets the project's floor plan from a CAD drawing (ASCII DXF), its scale from the\n"
     "drawing's units and, with --rooms-layer, one zone for every closed outline on that\n"
@@ -127,7 +127,7 @@ int run(const CommandOptions& arguments) {
 } // namespace
 
 int run_plan(const QStringList& args) {
-    return run_command("plan", SPEC, args, run);
+    return run_command("plan", SYNTAX, args, run);
 }
 
 } // namespace divuzez::cli

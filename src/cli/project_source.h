@@ -21,7 +21,7 @@ struct ProjectSource {
 };
 
 // The PROJECT argument of the project commands, as their help describes it.
-inline const ArgumentSpec PROJECT_ARGUMENT{
+inline const ArgumentSyntax PROJECT_ARGUMENT{
     QStringLiteral("PROJECT"),
     QStringLiteral("a project id of your library (~/.Zariduvi/projects) or the\n"
                    "path of a project file")};

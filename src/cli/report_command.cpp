@@ -18,7 +18,7 @@ namespace divuzez::cli {
 
 namespace {
 
-const CommandSpec SPEC{
+const CommandSyntax SYNTAX{
     "Usage: divuzez-cli report PROJECT --type project|speaker|material --output FILE\n"
     "       divuzez-cli validate PROJECT --type project|speaker|material\n",
     "report writes one report of a project, exactly as the application's Reports menu\n"
@@ -200,7 +200,7 @@ int write_report(const Options& options, const ProjectSource& source) {
 } // namespace
 
 int run_report(const QStringList& args) {
-    return run_command("report", SPEC, args, [](const CommandOptions& arguments) {
+    return run_command("report", SYNTAX, args, [](const CommandOptions& arguments) {
         const Options options = read_options(arguments, true);
         const ProjectSource source = open_project(options.project);
         check_output_path(options.output, "--output", source);
@@ -209,7 +209,7 @@ int run_report(const QStringList& args) {
 }
 
 int run_validate(const QStringList& args) {
-    return run_command("validate", SPEC, args, [](const CommandOptions& arguments) {
+    return run_command("validate", SYNTAX, args, [](const CommandOptions& arguments) {
         const Options options = read_options(arguments, false);
         const ReportValidation findings =
             validate(options.type, gather(open_project(options.project)));

@@ -12,7 +12,7 @@ namespace divuzez::cli {
 
 namespace {
 
-const CommandSpec SPEC{
+const CommandSyntax SYNTAX{
     "Usage: divuzez-cli sample [--write]\n",
     "The sample project shipped with the program, \"The Copper Table\": a restaurant\n"
     "plan at a calibrated scale with its dining room, bar and lobby laid out with\n"
@@ -82,7 +82,7 @@ int run(const CommandOptions& options) {
 } // namespace
 
 int run_sample(const QStringList& args) {
-    return run_command("sample", SPEC, args, run);
+    return run_command("sample", SYNTAX, args, run);
 }
 
 } // namespace divuzez::cli
