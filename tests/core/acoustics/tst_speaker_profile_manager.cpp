@@ -1,5 +1,6 @@
 #include "core/acoustics/speaker_profile_manager.h"
 #include "core/support/atomic_file.h"
+#include "support/file_bytes.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 
@@ -12,6 +13,7 @@
 #include <stdexcept>
 
 using namespace divuzez;
+using divuzez::test::file_bytes;
 
 namespace {
 
@@ -19,11 +21,6 @@ void write_file(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray read_file(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray profile_json(const char* manufacturer, const char* name) {
@@ -62,7 +59,7 @@ private slots:
             pendant |= profile.model_type == "Pendant";
             in_ceiling |= profile.model_type == "In-Ceiling";
             // Each shipped file is exactly what the writer produces for it.
-            const QByteArray file = read_file(folders.profile(profile.file_name()));
+            const QByteArray file = file_bytes(folders.profile(profile.file_name()));
             QCOMPARE(QString::fromStdString(json_io::dump(profile.to_json())),
                      QString::fromUtf8(file));
         }
@@ -100,8 +97,8 @@ private slots:
             QString("Seeded 1 default speaker profile(s) into %1").arg(folders.profiles())));
         QVERIFY(
             log.contains(QString("Using speaker profiles directory: %1").arg(folders.profiles())));
-        QCOMPARE(read_file(folders.profile("A_One.json")), profile_json("A", "One"));
-        QCOMPARE(read_file(folders.profile("B_Two.json")), edited);
+        QCOMPARE(file_bytes(folders.profile("A_One.json")), profile_json("A", "One"));
+        QCOMPARE(file_bytes(folders.profile("B_Two.json")), edited);
         QVERIFY(!QFileInfo::exists(folders.profile("notes.txt")));
         QCOMPARE(QFileInfo(folders.profile("A_One.json")).lastModified(),
                  QDateTime(QDate(2020, 5, 6), QTime(7, 8, 9)));
@@ -159,7 +156,7 @@ private slots:
             QString("Error loading profile %1: ").arg(folders.profile("Bad.json"));
         QVERIFY(log.contains(prefix + reason));
         QVERIFY(log.contains("Loaded 2 speaker profiles"));
-        QCOMPARE(read_file(folders.profile("Bad.json")), bytes);
+        QCOMPARE(file_bytes(folders.profile("Bad.json")), bytes);
     }
 
     void enormous_file_is_refused_without_reading() {
@@ -196,7 +193,7 @@ private slots:
         QVERIFY(manager.add_profile(profile));
 
         const QString path = folders.profile("North_South_Caf\u00e9_6.json");
-        const QByteArray bytes = read_file(path);
+        const QByteArray bytes = file_bytes(path);
         QVERIFY(bytes.startsWith("{\n  \"name\": \"Caf\\u00e9 6\",\n  \"manufacturer\": \"North/"));
         for (char c : bytes)
             QVERIFY(static_cast<unsigned char>(c) < 0x80);
@@ -249,12 +246,12 @@ private slots:
         Folders folders;
         SpeakerProfileManager manager(folders.profiles(), folders.defaults());
         QVERIFY(manager.add_profile(SpeakerProfile({.name = "One"})));
-        const QByteArray before = read_file(folders.profile("Generic_One.json"));
+        const QByteArray before = file_bytes(folders.profile("Generic_One.json"));
         test::LogCapture log;
         const atomic_file::InjectedWriteFault full(FileWriteResult::Step::Write, ENOSPC);
         QVERIFY(!manager.add_profile(SpeakerProfile({.name = "One", .sensitivity = 92.0})));
         QVERIFY(log.contains("Error saving profile Generic_One: writing the temporary file"));
-        QCOMPARE(read_file(folders.profile("Generic_One.json")), before);
+        QCOMPARE(file_bytes(folders.profile("Generic_One.json")), before);
         QCOMPARE(QDir(folders.profiles()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 

@@ -1,11 +1,13 @@
 #include "core/support/json_io.h"
 #include "support/cli_run.h"
+#include "support/file_bytes.h"
 #include "support/small_disk.h"
 #include "support/test_env.h"
 
 #include <QImage>
 
 using namespace divuzez;
+using divuzez::test::file_bytes;
 
 namespace {
 
@@ -33,11 +35,6 @@ QString project_with(const std::function<void(Json&)>& change) {
     if (!json_io::write_file_atomic(path, project, json_io::TextMode::AsciiEscaped))
         qFatal("cannot write %s", qPrintable(path));
     return path;
-}
-
-QByteArray read_bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 Json& dining(Json& project) {
@@ -154,12 +151,12 @@ private slots:
         QVERIFY(json_io::write_file_atomic(library_project, fixture_project(),
                                            json_io::TextMode::AsciiEscaped));
         for (const QString& png : {project, library_project}) {
-            const QByteArray before = read_bytes(png);
+            const QByteArray before = file_bytes(png);
             const Run run = run_cli({project, "--zone", DINING, "--png", png});
             QCOMPARE(run.exit_code, 2);
             QVERIFY2(run.err.startsWith("divuzez-cli coverage: --png " + png + ": "),
                      qPrintable(run.err));
-            QCOMPARE(read_bytes(png), before);
+            QCOMPARE(file_bytes(png), before);
         }
     }
 
@@ -176,7 +173,7 @@ private slots:
         QCOMPARE(run.exit_code, 1);
         QCOMPARE(run.err,
                  "divuzez-cli coverage: picture not written: the disk is full (" + png + ")\n");
-        QCOMPARE(read_bytes(png), QByteArray("old picture"));
+        QCOMPARE(file_bytes(png), QByteArray("old picture"));
     }
 
     void bad_input() {

@@ -3,10 +3,12 @@
 #include "core/support/formatting.h"
 #include "core/support/json_io.h"
 #include "support/cli_run.h"
+#include "support/file_bytes.h"
 #include "support/small_disk.h"
 #include "support/test_env.h"
 
 using namespace divuzez;
+using divuzez::test::file_bytes;
 
 namespace {
 
@@ -30,11 +32,6 @@ QStringList rounded_positions(const Json& positions) {
     for (const Json& p : positions)
         out << format::fixed(p[0].get<double>(), 1) + "," + format::fixed(p[1].get<double>(), 1);
     return out;
-}
-
-QByteArray file_bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

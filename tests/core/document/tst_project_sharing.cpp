@@ -1,21 +1,18 @@
 #include "core/document/project_manager.h"
 #include "core/persistence/storage.h"
 #include "core/support/json_io.h"
+#include "support/file_bytes.h"
 #include "support/test_env.h"
 
 #include <QDir>
 #include <memory>
 
 using namespace divuzez;
+using divuzez::test::file_bytes;
 
 namespace {
 
 constexpr qint64 PROJECT_ID = 1700000000;
-
-QByteArray file_bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void write_bytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);

@@ -10,6 +10,7 @@
 #include "core/persistence/storage.h"
 #include "core/plotter/obstruction_data_manager.h"
 #include "core/plotter/speaker_data_manager.h"
+#include "support/file_bytes.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -22,13 +23,9 @@
 #include <string>
 
 using namespace divuzez;
+using divuzez::test::file_bytes;
 
 namespace {
-
-QByteArray file_bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 Json shipped_json() {
     return json_io::parse(file_bytes(sample_project::shipped_file()).toStdString())

@@ -2,6 +2,7 @@
 #include "core/persistence/storage.h"
 #include "core/support/atomic_file.h"
 #include "core/support/json_io.h"
+#include "support/file_bytes.h"
 #include "support/log_capture.h"
 #include "support/small_disk.h"
 #include "support/test_env.h"
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 using namespace divuzez;
+using divuzez::test::file_bytes;
 
 namespace {
 
@@ -27,11 +29,6 @@ Json parse_or_fail(const std::string& text) {
     if (!value)
         qFatal("test JSON does not parse");
     return *value;
-}
-
-QByteArray read_bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void write_bytes(const QString& path, const QByteArray& bytes) {
@@ -262,7 +259,7 @@ void TestStorage::failed_write_keeps_the_old_file() {
     before["recent_projects"] = Json::array();
     QVERIFY(settings ? storage_->save_settings(before)
                      : storage_->save_project(before).has_value());
-    const QByteArray old_bytes = read_bytes(path);
+    const QByteArray old_bytes = file_bytes(path);
 
     {
         test::LogCapture log;
@@ -274,7 +271,7 @@ void TestStorage::failed_write_keeps_the_old_file() {
         QVERIFY(settings ? !storage_->save_settings(after, &error)
                          : !storage_->save_project(after, &error).has_value());
         QCOMPARE(error, QStringLiteral("%1 (%2)").arg(reason, path));
-        QCOMPARE(read_bytes(path), old_bytes);
+        QCOMPARE(file_bytes(path), old_bytes);
         QVERIFY(!log.contains("Project saved successfully"));
         QVERIFY(log.contains("Error in atomic write to " + path));
         const QDir folder = QFileInfo(path).dir();
@@ -300,7 +297,7 @@ void TestStorage::full_disk_costs_no_backup() {
     for (int version = 1; version <= 6; ++version)
         QVERIFY(small.save_project(project(13, "Hall", version)).has_value());
     const QString path = *small.project_file_path(13);
-    const QByteArray before = read_bytes(path);
+    const QByteArray before = file_bytes(path);
     QStringList backups;
     for (const BackupInfo& backup : small.get_project_backups(13))
         backups << backup.path;
@@ -310,7 +307,7 @@ void TestStorage::full_disk_costs_no_backup() {
     QString error;
     QVERIFY(!small.save_project(project(13, "Hall", 7), &error).has_value());
     QVERIFY2(error.startsWith("the disk is full"), qPrintable(error));
-    QCOMPARE(read_bytes(path), before);
+    QCOMPARE(file_bytes(path), before);
     QStringList after;
     for (const BackupInfo& backup : small.get_project_backups(13))
         after << backup.path;
@@ -441,13 +438,13 @@ void TestStorage::save_round_trips_byte_for_byte() {
                 .hasMatch());
     QByteArray expected = original;
     expected.replace("\"2025-03-01T14:22:33\"", "\"" + stamp.toUtf8() + "\"");
-    QCOMPARE(read_bytes(path), expected);
+    QCOMPARE(file_bytes(path), expected);
 }
 
 void TestStorage::non_ascii_name_is_escaped_and_reads_back() {
     const std::string name = "Müller Straße 東京";
     QVERIFY(storage_->save_project(project(42, name)));
-    const QByteArray bytes = read_bytes(storage_->projects_dir() + "/42.json");
+    const QByteArray bytes = file_bytes(storage_->projects_dir() + "/42.json");
     QVERIFY(bytes.contains("M\\u00fcller Stra\\u00dfe \\u6771\\u4eac"));
     for (char c : bytes)
         QVERIFY(static_cast<unsigned char>(c) < 0x80);
@@ -578,7 +575,7 @@ void TestStorage::listing_repairs_in_memory_only() {
             QCOMPARE(name, QString("Named"));
         }
     }
-    QCOMPARE(read_bytes(dir + "/1700000000.json"), without_id);
+    QCOMPARE(file_bytes(dir + "/1700000000.json"), without_id);
 }
 
 void TestStorage::listing_shows_broken_files_as_damaged_data() {
@@ -603,7 +600,7 @@ void TestStorage::listing_shows_broken_files_as_damaged() {
         if (content.isEmpty())
             QCOMPARE(*projects[1].damage, QString("the file is empty"));
     }
-    QCOMPARE(read_bytes(broken), content);
+    QCOMPARE(file_bytes(broken), content);
 }
 
 // The list is read from the index while a file keeps its size and time, and
@@ -617,7 +614,7 @@ void TestStorage::listing_reads_only_changed_files() {
     Json data = project(7, "Alpha");
     data["zones_data"] = Json{{"zones", Json::array({Json{{"id", 1}}})}};
     QVERIFY(storage_->save_project(data));
-    const QByteArray saved = read_bytes(path);
+    const QByteArray saved = file_bytes(path);
     const QDateTime time = QFileInfo(path).lastModified();
 
     // Same size and time: the index answers, the file is not read.
@@ -655,7 +652,7 @@ void TestStorage::load_skips_broken_files() {
     write_bytes(path, content);
     QVERIFY(!storage_->load_project(3));
     QVERIFY(!storage_->load_project(4)); // missing file
-    QCOMPARE(read_bytes(path), content);
+    QCOMPARE(file_bytes(path), content);
 }
 
 void TestStorage::load_adds_version_in_memory_only() {
@@ -663,7 +660,7 @@ void TestStorage::load_adds_version_in_memory_only() {
     write_bytes(storage_->projects_dir() + "/5.json", text);
     QCOMPARE(storage_->load_project(5)->text_or("app_version"), QString("0.9.2"));
     QCOMPARE(storage_->load_project(Json("5"))->name(), QString("Old"));
-    QCOMPARE(read_bytes(storage_->projects_dir() + "/5.json"), text);
+    QCOMPARE(file_bytes(storage_->projects_dir() + "/5.json"), text);
 }
 
 void TestStorage::settings_defaults_when_missing() {
@@ -683,7 +680,7 @@ void TestStorage::broken_settings_fall_back() {
     Json settings = storage_->load_settings();
     QCOMPARE(QString::fromStdString(settings.dump()),
              QString("{\"recent_projects\":[],\"app_version\":\"0.9.2\"}"));
-    QCOMPARE(read_bytes(storage_->settings_file()), content); // nothing lost by reading
+    QCOMPARE(file_bytes(storage_->settings_file()), content); // nothing lost by reading
     settings["window_geometry"] = "00ff";
     test::LogCapture log;
     QVERIFY(storage_->save_settings(settings));
@@ -697,7 +694,7 @@ void TestStorage::broken_settings_fall_back() {
     QVERIFY(
         QRegularExpression("^settings\\.json\\.corrupt-\\d{8}_\\d{6}$").match(kept[0]).hasMatch());
     const QString kept_path = storage_->app_dir() + "/" + kept[0];
-    QCOMPARE(read_bytes(kept_path), content);
+    QCOMPARE(file_bytes(kept_path), content);
     QVERIFY(log.contains("Unreadable settings file kept as: " + kept_path));
     // The next save replaces a readable file: nothing more is set aside.
     QVERIFY(storage_->add_to_recent_projects(5, "Five"));
@@ -807,7 +804,7 @@ void TestStorage::restore_over_damaged_file_keeps_it_aside() {
     QCOMPARE(storage_->get_project_backups(31).back().path, before.back().path);
     const QStringList kept = QDir(storage_->projects_dir()).entryList({"31.json.damaged-*"});
     QCOMPARE(kept.size(), 1);
-    QCOMPARE(read_bytes(storage_->projects_dir() + "/" + kept[0]), content);
+    QCOMPARE(file_bytes(storage_->projects_dir() + "/" + kept[0]), content);
     const std::vector<ProjectSummary> listed = storage_->get_project_summaries();
     QCOMPARE(listed.size(), size_t(1));
     QVERIFY(!listed[0].is_damaged());
@@ -853,15 +850,15 @@ void TestStorage::copy_background() {
     QCOMPARE(QFileInfo(*first).absolutePath(), assets);
     QVERIFY(QFileInfo(*first).fileName().startsWith("background_"));
     QVERIFY(first->endsWith(extension));
-    QCOMPARE(read_bytes(*first), QByteArray("first"));
+    QCOMPARE(file_bytes(*first), QByteArray("first"));
 
     // A plan loaded again gets a copy of its own: the saved project's copy
     // stays as it is until the project is saved.
     write_bytes(source, "second");
     const auto second = storage_->copy_background_for_project(50, source);
     QVERIFY(second && *second != *first);
-    QCOMPARE(read_bytes(*first), QByteArray("first"));
-    QCOMPARE(read_bytes(*second), QByteArray("second"));
+    QCOMPARE(file_bytes(*first), QByteArray("first"));
+    QCOMPARE(file_bytes(*second), QByteArray("second"));
     QCOMPARE(storage_->locate_floor_plan(50, *second), second);
 
     // Copies no one refers to any more go; other files in the folder stay.

@@ -2,6 +2,7 @@
 #include "core/shell/config_manager.h"
 #include "core/support/app_paths.h"
 #include "core/support/atomic_file.h"
+#include "support/file_bytes.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 
 using namespace divuzez;
+using divuzez::test::file_bytes;
 
 namespace {
 
@@ -17,11 +19,6 @@ void write_bytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
-}
-
-QByteArray read_bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 Json read_json(const QString& path) {
@@ -55,7 +52,7 @@ private slots:
                     " \"extra\": {\"k\": 1}}");
         write_bytes(dir.filePath("user_config.json"),
                     "{\"ui\": {\"dev_mode_enabled\": true, \"theme\": \"contrast\"}}");
-        const QByteArray user_before = read_bytes(dir.filePath("user_config.json"));
+        const QByteArray user_before = file_bytes(dir.filePath("user_config.json"));
         ConfigManager config(dir.path());
         QCOMPARE(config.get("dev_mode_enabled", false, "ui"), Json(true));
         QCOMPARE(config.get("ui.theme"), Json("contrast"));
@@ -63,7 +60,7 @@ private slots:
         QCOMPARE(config.get("ui.window.default_height"), Json(800));
         QCOMPARE(config.get("extra.k"), Json(1));
         QCOMPARE(config.config().rbegin().key(), std::string("extra"));
-        QCOMPARE(read_bytes(dir.filePath("user_config.json")), user_before);
+        QCOMPARE(file_bytes(dir.filePath("user_config.json")), user_before);
     }
 
     void broken_files_give_defaults_data() {
@@ -94,13 +91,13 @@ private slots:
             QVERIFY(big.resize(size)); // sparse: no real disk use
         }
         const QByteArray user_before =
-            size == 0 ? read_bytes(dir.filePath("user_config.json")) : QByteArray();
+            size == 0 ? file_bytes(dir.filePath("user_config.json")) : QByteArray();
 
         ConfigManager config(dir.path());
         QCOMPARE(config.config(), DEFAULT_CONFIG);
         QCOMPARE(config.get("dev_mode_enabled", false, "ui"), Json(false));
         if (size == 0)
-            QCOMPARE(read_bytes(dir.filePath("user_config.json")), user_before);
+            QCOMPARE(file_bytes(dir.filePath("user_config.json")), user_before);
     }
 
     void unusable_user_file_is_kept_before_first_save() {
@@ -109,7 +106,7 @@ private slots:
         write_bytes(dir.filePath("user_config.json"), "{\"ui\": {\"theme\": \"mine\"}}");
         ConfigManager config(dir.path());
         QVERIFY(config.set("ui.language", "de"));
-        QCOMPARE(read_bytes(dir.filePath("user_config.json.bak")),
+        QCOMPARE(file_bytes(dir.filePath("user_config.json.bak")),
                  QByteArray("{\"ui\": {\"theme\": \"mine\"}}"));
         QCOMPARE(read_json(dir.filePath("user_config.json"))["ui"]["language"], Json("de"));
     }
@@ -211,21 +208,21 @@ private slots:
     void set_on_a_read_only_disk_keeps_file() {
         QTemporaryDir dir;
         ConfigManager config(dir.path());
-        const QByteArray before = read_bytes(dir.filePath("user_config.json"));
+        const QByteArray before = file_bytes(dir.filePath("user_config.json"));
         test::LogCapture log;
         const atomic_file::InjectedWriteFault read_only(FileWriteResult::Step::Open, EROFS);
         QVERIFY(!config.set("ui.theme", "dark"));
         QVERIFY(log.contains("Read-only file system"));
-        QCOMPARE(read_bytes(dir.filePath("user_config.json")), before);
+        QCOMPARE(file_bytes(dir.filePath("user_config.json")), before);
     }
 
     void set_without_save_keeps_file() {
         QTemporaryDir dir;
         ConfigManager config(dir.path());
-        const QByteArray before = read_bytes(dir.filePath("user_config.json"));
+        const QByteArray before = file_bytes(dir.filePath("user_config.json"));
         QVERIFY(config.set("ui.theme", "dark", {}, /*save=*/false));
         QCOMPARE(config.get("ui.theme"), Json("dark"));
-        QCOMPARE(read_bytes(dir.filePath("user_config.json")), before);
+        QCOMPARE(file_bytes(dir.filePath("user_config.json")), before);
     }
 
     void set_through_non_object_fails() {
@@ -247,7 +244,7 @@ private slots:
         QTemporaryDir dir;
         ConfigManager config(dir.path());
         QVERIFY(config.set("app.name", "Caf\xc3\xa9"));
-        const QByteArray text = read_bytes(dir.filePath("user_config.json"));
+        const QByteArray text = file_bytes(dir.filePath("user_config.json"));
         QVERIFY(text.contains("\"name\": \"Caf\xc3\xa9\""));
         QVERIFY(text.startsWith("{\n  \"app\": {\n    \"name\""));
     }
@@ -352,12 +349,12 @@ private slots:
         QFETCH(QByteArray, content);
         QTemporaryDir dir;
         ConfigManager config(dir.path() + "/c");
-        const QByteArray before = read_bytes(dir.path() + "/c/user_config.json");
+        const QByteArray before = file_bytes(dir.path() + "/c/user_config.json");
         write_bytes(dir.filePath("in.json"), content);
         QVERIFY(!config.import_config(dir.filePath("in.json")));
         QVERIFY(!config.import_config(dir.filePath("missing.json")));
         QCOMPARE(config.config(), DEFAULT_CONFIG);
-        QCOMPARE(read_bytes(dir.path() + "/c/user_config.json"), before);
+        QCOMPARE(file_bytes(dir.path() + "/c/user_config.json"), before);
     }
 
     void export_to_unwritable_place_fails() {

@@ -7,6 +7,7 @@
 #include "core/persistence/sample_project.h"
 #include "core/persistence/storage.h"
 #include "support/dialog_script.h"
+#include "support/file_bytes.h"
 #include "support/test_env.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_fixture.h"
@@ -24,13 +25,9 @@
 #include <QPushButton>
 
 using namespace divuzez;
+using divuzez::test::file_bytes;
 
 namespace {
-
-QByteArray file_bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QAction* help_action(const MainWindow& window, const QString& text) {
     for (QAction* action : window.menu_manager().help_menu()->actions()) {

@@ -3,6 +3,7 @@
 #include "core/plotter/speaker_data_manager.h"
 #include "core/support/atomic_file.h"
 #include "support/dialog_script.h"
+#include "support/file_bytes.h"
 #include "support/test_env.h"
 #include "ui/editor/navigation_bar.h"
 #include "ui/main_window/main_window.h"
@@ -23,13 +24,9 @@
 
 using namespace divuzez;
 using divuzez::test::DialogScript;
+using divuzez::test::file_bytes;
 
 namespace {
-
-QByteArray read_bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QString status(const MainWindow& window) {
     return window.status_label()->text();
@@ -210,7 +207,7 @@ private slots:
         MainWindow window(*storage);
         QVERIFY(window.load_project(1001));
         const QString path = *storage->project_file_path(1001);
-        const QByteArray before = read_bytes(path);
+        const QByteArray before = file_bytes(path);
         edit(window);
         std::optional<atomic_file::InjectedWriteFault> full;
         if (disk_full)
@@ -225,7 +222,7 @@ private slots:
         QCOMPARE(dialogs.seen().first().message,
                  message.contains("%1") ? message.arg(path) : message);
         QVERIFY(window.project_manager().has_unsaved_changes());
-        QCOMPARE(read_bytes(path), before);
+        QCOMPARE(file_bytes(path), before);
     }
 
     void load_with_unsaved_changes_data() {

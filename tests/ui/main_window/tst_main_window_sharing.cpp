@@ -2,6 +2,7 @@
 #include "core/persistence/project_lock.h"
 #include "core/persistence/storage.h"
 #include "support/dialog_script.h"
+#include "support/file_bytes.h"
 #include "support/test_env.h"
 #include "ui/editor/navigation_bar.h"
 #include "ui/main_window/main_window.h"
@@ -14,15 +15,11 @@
 
 using namespace divuzez;
 using divuzez::test::DialogScript;
+using divuzez::test::file_bytes;
 
 namespace {
 
 constexpr qint64 PROJECT_ID = 1001;
-
-QByteArray file_bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void add_zone(ProjectManager& manager, const char* id) {
     ZoneRecord zone;
