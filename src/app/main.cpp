@@ -16,6 +16,7 @@
 #include "ui/shell/crash_handler.h"
 #include "ui/shell/dev_tools.h"
 #include "ui/shell/global_style.h"
+#include "ui/shell/startup_preload.h"
 
 #include <QDir>
 #include <QTimer>
@@ -63,6 +64,10 @@ int run_application(int& argc, char** argv, const QString& app_dir, const Logger
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 
         Application app(argc, argv);
+        // Fonts, the session bus and the image plugins are read on another
+        // thread while storage, configuration and the window's parts that
+        // show no text are prepared.
+        StartupPreload preload;
         app.setStyleSheet(global_style_sheet());
         QApplication::setApplicationName(APP_NAME);
         QApplication::setOrganizationName(APP_ORGANIZATION);
@@ -82,7 +87,7 @@ int run_application(int& argc, char** argv, const QString& app_dir, const Logger
         const bool dev_mode = dev_mode_enabled(config_manager);
         LOG_INFO(log, "Development mode is {}", dev_mode ? "enabled" : "disabled");
 
-        MainWindow window(storage);
+        MainWindow window(storage, [&preload] { preload.wait_for_fonts(); });
         LOG_INFO(log, "Main window created");
 
         if (dev_mode) {

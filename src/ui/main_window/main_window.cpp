@@ -101,7 +101,7 @@ QString open_project_id(const ProjectManager& project_manager) {
 
 } // namespace
 
-MainWindow::MainWindow(Storage& storage, QWidget* parent)
+MainWindow::MainWindow(Storage& storage, const std::function<void()>& await_fonts, QWidget* parent)
     : QMainWindow(parent), storage_(storage), log_(get_logger(AppInfo::LOG_NAME_MAIN_WINDOW)) {
     try {
         project_manager_ = std::make_unique<ProjectManager>(storage_);
@@ -116,7 +116,7 @@ MainWindow::MainWindow(Storage& storage, QWidget* parent)
         throw;
     }
 
-    init_ui();
+    init_ui(await_fonts);
     tab_manager_->connect_tab_signals();
     connect_reports();
 
@@ -179,8 +179,8 @@ bool MainWindow::event(QEvent* event) {
     return handled;
 }
 
-void MainWindow::init_ui() {
-    error_wrappers::handle_ui_errors("init_ui", [this] {
+void MainWindow::init_ui(const std::function<void()>& await_fonts) {
+    error_wrappers::handle_ui_errors("init_ui", [this, &await_fonts] {
         try {
             setWindowTitle(text(AppInfo::WINDOW_TITLE));
             setMinimumSize(UIConstants::MIN_WINDOW_WIDTH, UIConstants::MIN_WINDOW_HEIGHT);
@@ -188,6 +188,10 @@ void MainWindow::init_ui() {
             restore_window_settings();
             QCoreApplication::setAttribute(Qt::AA_SynthesizeMouseForUnhandledTouchEvents,
                                            UIConstants::TOUCH_SYNTHESIZE_MOUSE);
+            // The status bar made by the styling is the first widget to
+            // measure its text.
+            if (await_fonts)
+                await_fonts();
             // Styled before the pages and bars exist, so that each widget is
             // polished once under the window's sheet rather than polished
             // and then restyled when the sheet arrives.

@@ -32,7 +32,11 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit MainWindow(Storage& storage, QWidget* parent = nullptr);
+    // `await_fonts`, when given, is called before the first widget that
+    // measures text is made: start-up reads the fonts on another thread and
+    // the window prepares everything else meanwhile.
+    explicit MainWindow(Storage& storage, const std::function<void()>& await_fonts = {},
+                        QWidget* parent = nullptr);
     ~MainWindow() override;
 
     Storage& storage() const { return storage_; }
@@ -123,7 +127,7 @@ private:
         const char* stay_text;
     };
 
-    void init_ui();
+    void init_ui(const std::function<void()>& await_fonts);
     // The shared report generator and the three Reports menus.
     void connect_reports();
     // Gives the editor pages' report menus their sources and generator.

@@ -57,9 +57,6 @@ ProjectDetailsWidget::ProjectDetailsWidget(QWidget* parent) : QWidget(parent) {
     placeholder_ = new QLabel(tr("Select a project to view details"), this);
     placeholder_->setObjectName(QStringLiteral("details_placeholder"));
     placeholder_->setAlignment(Qt::AlignCenter);
-    placeholder_->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
-                                    .arg(Colors::TEXT_MUTED)
-                                    .arg(Typography::FONT_SIZE_MD));
     stack_->addWidget(placeholder_);
 
     scroll_ = new QScrollArea(this);
@@ -70,6 +67,12 @@ ProjectDetailsWidget::ProjectDetailsWidget(QWidget* parent) : QWidget(parent) {
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     stack_->addWidget(scroll_);
     stack_->setCurrentWidget(placeholder_);
+}
+
+QString ProjectDetailsWidget::style_rules() {
+    return QStringLiteral("QLabel#details_placeholder { color: %1; font-size: %2px; }\n")
+        .arg(Colors::TEXT_MUTED)
+        .arg(Typography::FONT_SIZE_MD);
 }
 
 void ProjectDetailsWidget::show_project(const Json& project) {

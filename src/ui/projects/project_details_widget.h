@@ -12,7 +12,8 @@ class QVBoxLayout;
 namespace divuzez {
 
 // Read-only view of one project's details, or a placeholder when no project
-// is selected.
+// is selected. The placeholder takes its look from the project page's style
+// sheet, which includes style_rules().
 class ProjectDetailsWidget : public QWidget {
     Q_OBJECT
 
@@ -22,6 +23,8 @@ public:
     void show_project(const Json& project);
     void show_placeholder();
     bool is_showing_project() const;
+
+    static QString style_rules();
 
 private:
     QWidget* build_panel(const Json& project);

@@ -59,6 +59,7 @@ QString page_style_sheet() {
     sheet += ButtonStyles::get_secondary_button_style(look_selector("secondary"));
     sheet += ButtonStyles::get_danger_button_style(look_selector("danger"));
     sheet += EmptyLibraryWidget::style_rules();
+    sheet += ProjectDetailsWidget::style_rules();
     return sheet;
 }
 

@@ -1,0 +1,30 @@
+#include "ui/shell/startup_preload.h"
+
+#include <QDBusConnection>
+#include <QFontDatabase>
+#include <QImageReader>
+
+namespace divuzez {
+
+StartupPreload::StartupPreload()
+    : fonts_ready_(fonts_read_.get_future()), worker_([this] { run(); }) {}
+
+StartupPreload::~StartupPreload() {
+    worker_.join();
+}
+
+void StartupPreload::wait_for_fonts() {
+    fonts_ready_.wait();
+}
+
+void StartupPreload::run() {
+    // Fonts first: the window needs them before anything else here. Reading
+    // the list holds Qt's font database lock, so a font asked for meanwhile
+    // waits for this rather than reading the configuration a second time.
+    (void)QFontDatabase::families();
+    fonts_read_.set_value();
+    (void)QDBusConnection::sessionBus();
+    (void)QImageReader::supportedImageFormats();
+}
+
+} // namespace divuzez
