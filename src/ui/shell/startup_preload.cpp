@@ -14,16 +14,19 @@ StartupPreload::~StartupPreload() {
 }
 
 void StartupPreload::wait_for_fonts() {
+    // This thread would only wait here, and the bus connection is mostly
+    // waiting too (for the bus daemon, or for a failed attempt to start
+    // one); made now, it overlaps the reading of the fonts.
+    (void)QDBusConnection::sessionBus();
     fonts_ready_.wait();
 }
 
 void StartupPreload::run() {
-    // Fonts first: the window needs them before anything else here. Reading
-    // the list holds Qt's font database lock, so a font asked for meanwhile
-    // waits for this rather than reading the configuration a second time.
+    // Reading the list holds Qt's font database lock, so a font asked for
+    // meanwhile waits for this rather than reading the configuration a
+    // second time.
     (void)QFontDatabase::families();
     fonts_read_.set_value();
-    (void)QDBusConnection::sessionBus();
     (void)QImageReader::supportedImageFormats();
 }
 

@@ -5,20 +5,20 @@
 
 namespace divuzez {
 
-// Start-up work that the first window waits for, done on a thread of its
-// own while the interface thread prepares the window:
-//  - the font configuration and the list of installed fonts, which the
-//    first text to be measured would otherwise read on the interface thread;
+// Start-up work that the first window would otherwise wait for on the
+// interface thread. Each item is done once per process by Qt, whichever
+// thread asks first, so the window later finds it ready:
+//  - the font configuration and the list of installed fonts, which the first
+//    text to be measured needs (read on a worker thread);
 //  - the session bus connection, which the accessibility bridge asks for with
-//    the first label and waits on while the bus is looked up (or a start of
-//    one is attempted);
-//  - the image format plugins, which the menu bar loads for its icon.
-// Each is done once per process by Qt, whichever thread asks first, so the
-// window later finds them ready instead of doing them itself.
+//    the first label and waits on while the bus is looked up, or while an
+//    attempt is made to start one (made on the calling thread while it waits
+//    for the fonts, see wait_for_fonts());
+//  - the image format plugins, which the menu bar loads for its icon (loaded
+//    by the worker once the fonts are read).
 //
 // Create it right after the application object and call wait_for_fonts()
-// before the first widget is built: from then on the fonts are read, and the
-// rest follows on the worker while the window is built.
+// before the first widget that measures text is made.
 class StartupPreload {
 public:
     StartupPreload();
@@ -28,6 +28,7 @@ public:
     StartupPreload(const StartupPreload&) = delete;
     StartupPreload& operator=(const StartupPreload&) = delete;
 
+    // Connects to the session bus, then waits until the fonts are read.
     void wait_for_fonts();
 
 private:
