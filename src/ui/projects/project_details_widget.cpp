@@ -58,15 +58,21 @@ ProjectDetailsWidget::ProjectDetailsWidget(QWidget* parent) : QWidget(parent) {
     placeholder_->setObjectName(QStringLiteral("details_placeholder"));
     placeholder_->setAlignment(Qt::AlignCenter);
     stack_->addWidget(placeholder_);
+}
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("details_scroll"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    stack_->addWidget(scroll_);
-    stack_->setCurrentWidget(placeholder_);
+QScrollArea* ProjectDetailsWidget::scroll_area() {
+    // Made with the first project shown: the window opens on the placeholder,
+    // and a hidden scroll area would still be polished and measured there.
+    if (scroll_ == nullptr) {
+        scroll_ = new QScrollArea(this);
+        scroll_->setObjectName(QStringLiteral("details_scroll"));
+        scroll_->setWidgetResizable(true);
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        stack_->addWidget(scroll_);
+    }
+    return scroll_;
 }
 
 QString ProjectDetailsWidget::style_rules() {
@@ -76,17 +82,19 @@ QString ProjectDetailsWidget::style_rules() {
 }
 
 void ProjectDetailsWidget::show_project(const Json& project) {
-    scroll_->setWidget(build_panel(project.is_object() ? project : Json::object()));
-    stack_->setCurrentWidget(scroll_);
+    QScrollArea* scroll = scroll_area();
+    scroll->setWidget(build_panel(project.is_object() ? project : Json::object()));
+    stack_->setCurrentWidget(scroll);
 }
 
 void ProjectDetailsWidget::show_placeholder() {
     stack_->setCurrentWidget(placeholder_);
-    delete scroll_->takeWidget();
+    if (scroll_ != nullptr)
+        delete scroll_->takeWidget();
 }
 
 bool ProjectDetailsWidget::is_showing_project() const {
-    return stack_->currentWidget() == scroll_;
+    return scroll_ != nullptr && stack_->currentWidget() == scroll_;
 }
 
 QWidget* ProjectDetailsWidget::build_panel(const Json& project) {

@@ -27,6 +27,7 @@ public:
     static QString style_rules();
 
 private:
+    QScrollArea* scroll_area();
     QWidget* build_panel(const Json& project);
     void add_text_row(QVBoxLayout* layout, const QString& caption, const Json& project,
                       const char* key);
@@ -35,7 +36,7 @@ private:
 
     QStackedLayout* stack_;
     QLabel* placeholder_;
-    QScrollArea* scroll_;
+    QScrollArea* scroll_ = nullptr;
 };
 
 } // namespace divuzez

@@ -10,9 +10,8 @@ using namespace divuzez;
 class TestStartupPreload : public QObject {
     Q_OBJECT
 private slots:
-    // The window is built on the interface thread while the worker may still
-    // be connecting to the bus or loading plugins; neither side may wait for
-    // the other beyond the fonts.
+    // Once wait_for_fonts() returns, text can be measured on this thread
+    // while the worker may still be loading the image plugins.
     void fonts_are_ready_and_widgets_build_alongside_the_worker() {
         StartupPreload preload;
         preload.wait_for_fonts();
