@@ -64,9 +64,10 @@ int run_application(int& argc, char** argv, const QString& app_dir, const Logger
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 
         Application app(argc, argv);
-        // Fonts, the session bus and the image plugins are read on another
-        // thread while storage, configuration and the window's parts that
-        // show no text are prepared.
+        // The fonts and the image plugins are read on another thread while
+        // storage, configuration and the window's parts that show no text
+        // are prepared; the session bus is connected while the window waits
+        // for the fonts.
         StartupPreload preload;
         app.setStyleSheet(global_style_sheet());
         QApplication::setApplicationName(APP_NAME);
