@@ -94,7 +94,7 @@ void ProjectDetailsWidget::show_placeholder() {
 }
 
 bool ProjectDetailsWidget::is_showing_project() const {
-    return scroll_ != nullptr && stack_->currentWidget() == scroll_;
+    return stack_->currentWidget() == scroll_;
 }
 
 QWidget* ProjectDetailsWidget::build_panel(const Json& project) {
