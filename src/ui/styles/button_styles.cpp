@@ -2,6 +2,7 @@
 
 #include "ui/styles/border_radius.h"
 #include "ui/styles/colors.h"
+#include "ui/styles/font_families.h"
 #include "ui/styles/spacing.h"
 #include "ui/styles/typography.h"
 
@@ -34,7 +35,7 @@ QString button_style(const QString& selector, const ButtonPalette& palette) {
                                   " border-radius: %4px; padding: %5px %6px;"
                                   " border: 1px solid %7; background-color: %8; color: %9;"
                                   " text-align: center; min-width: 80px; }\n")
-                       .arg(Typography::FONT_FAMILY_PRIMARY)
+                       .arg(installed_font_families(Typography::FONT_FAMILY_PRIMARY))
                        .arg(Typography::FONT_SIZE_SM)
                        .arg(Typography::FONT_WEIGHT_MEDIUM)
                        .arg(BorderRadius::MD)

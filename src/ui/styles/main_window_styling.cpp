@@ -1,6 +1,7 @@
 #include "ui/styles/main_window_styling.h"
 
 #include "ui/styles/colors.h"
+#include "ui/styles/font_families.h"
 #include "ui/styles/typography.h"
 
 #include <QLabel>
@@ -20,7 +21,8 @@ constexpr int MIN_STYLED_HEIGHT = 800;
 
 QString window_rules() {
     return QStringLiteral("QMainWindow { background-color: %1; color: %2; font-family: %3; }\n")
-        .arg(Colors::GRAY_100, Colors::TEXT_PRIMARY, Typography::FONT_FAMILY_PRIMARY);
+        .arg(Colors::GRAY_100, Colors::TEXT_PRIMARY,
+             installed_font_families(Typography::FONT_FAMILY_PRIMARY));
 }
 
 QString tab_widget_rules() {

@@ -1,7 +1,12 @@
 #include "support/test_env.h"
 #include "ui/styles/button_styles.h"
 #include "ui/styles/colors.h"
+#include "ui/styles/font_families.h"
 #include "ui/styles/main_window_styling.h"
+#include "ui/styles/typography.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
 
 #include <QLabel>
 #include <QMainWindow>
@@ -68,6 +73,43 @@ private slots:
         // The text is painted in its own colour somewhere on the face.
         QVERIFY(has_pixel_of(button.grab().toImage(), QColor(text)));
         QVERIFY(button.minimumSizeHint().width() >= 80);
+    }
+
+    void font_list_cut_to_installed_data() {
+        QTest::addColumn<QString>("families");
+        QTest::addColumn<QString>("expected");
+        // As named in style sheets, without the foundry Qt may add.
+        const QString face = QFontDatabase::families().value(0).section(QStringLiteral(" ["), 0, 0);
+        QVERIFY(!face.isEmpty());
+        const QString quoted = u'"' + face + u'"';
+        QTest::newRow("first installed")
+            << quoted + ", \"No Such Face\"" << quoted + ", \"No Such Face\"";
+        QTest::newRow("missing ones before it dropped")
+            << "\"No Such Face\", 'Nor This', " + quoted + ", serif" << quoted + ", serif";
+        QTest::newRow("named in other case, unquoted")
+            << "No Such Face, " + face.toUpper() << face.toUpper();
+        QTest::newRow("none installed: the last alone") << "\"No Such Face\", \"Nor This\""
+                                                        << "\"Nor This\"";
+        QTest::newRow("one family") << "\"No Such Face\""
+                                    << "\"No Such Face\"";
+    }
+
+    void font_list_cut_to_installed() {
+        QFETCH(QString, families);
+        QFETCH(QString, expected);
+        QCOMPARE(installed_font_families(families), expected);
+    }
+
+    // Without the cut, Qt would draw these buttons in the system's substitute
+    // for the first, missing family instead of the face the list falls back to.
+    void styled_button_draws_in_the_lists_fallback_face() {
+        if (QFontDatabase::hasFamily(QStringLiteral("Helvetica Neue")))
+            QSKIP("Helvetica Neue is installed here");
+        QPushButton button(QStringLiteral("New Project"));
+        button.setStyleSheet(ButtonStyles::get_primary_button_style());
+        button.ensurePolished();
+        QCOMPARE(QFontInfo(button.font()).family(),
+                 QFontInfo(QFont(QStringLiteral("Arial"))).family());
     }
 
     void main_window_cannot_shrink_below_minimum() {
