@@ -3,7 +3,6 @@
 #include "ui/styles/colors.h"
 #include "ui/styles/font_families.h"
 #include "ui/styles/main_window_styling.h"
-#include "ui/styles/typography.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
